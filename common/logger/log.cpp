@@ -1,0 +1,164 @@
+#include "common/logger/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "common/utilities/errors.h"
+
+namespace palvine::log {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  int fd = -1;
+  bool opened = false;  // between Init and Close
+  bool closed = false;  // after Close: lines take the standard-output fallback
+  std::string moduleName;
+};
+
+// Never destroyed: a background task may still log during process exit.
+LogState& State() {
+  static LogState* state = new LogState();
+  return *state;
+}
+
+std::string Timestamp(bool withMicroseconds) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  char buffer[64];
+  if (withMicroseconds) {
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d.%06ld ", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  now.tv_nsec / 1000);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d ", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  }
+  return buffer;
+}
+
+std::string_view BaseName(std::string_view path) {
+  auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+void EndLine(std::string& line) {
+  if (line.empty() || line.back() != '\n') line.push_back('\n');
+}
+
+// Writes before Init go to standard error with the plain date-and-time prefix.
+void WritePlainToStderr(std::string_view composed) {
+  std::string line = Timestamp(false);
+  line.append(composed);
+  EndLine(line);
+  WriteAll(STDERR_FILENO, line);
+}
+
+}  // namespace
+
+std::string_view LevelName(long long level) {
+  if (level == 0) return kInfo;
+  if (level == 1) return kWarn;
+  return kError;
+}
+
+void Write(std::string_view level, std::string_view message, std::source_location where) {
+  std::string composed;
+  composed.reserve(message.size() + 8);
+  composed.append("[").append(level).append("]:").append(message);
+
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.opened && !state.closed) {
+    WritePlainToStderr(composed);
+    return;
+  }
+  if (state.fd >= 0) {
+    std::string line = Timestamp(true);
+    line.append(BaseName(where.file_name())).append(":").append(std::to_string(where.line())).append(": ");
+    line.append(composed);
+    EndLine(line);
+    if (WriteAll(state.fd, line)) return;
+  }
+  composed.push_back('\n');
+  WriteAll(STDOUT_FILENO, composed);
+}
+
+void Info(std::string_view message, std::source_location where) { Write(kInfo, message, where); }
+void Warn(std::string_view message, std::source_location where) { Write(kWarn, message, where); }
+void Error(std::string_view message, std::source_location where) { Write(kError, message, where); }
+
+void Init(std::string_view name, std::string_view folder) {
+  LogState& state = State();
+  std::string path = std::string(folder) + "/" + std::string(name) + ".log";
+  std::string backup = path + ".old";
+
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && info.st_size > kRotateAbove) {
+    if (::unlink(backup.c_str()) != 0) WritePlainToStderr("[INFO]:" + std::string(kErrorRemoving) + backup);
+    if (::rename(path.c_str(), backup.c_str()) != 0)
+      WritePlainToStderr("[ERRO]:" + std::string(kErrorRenaming) + path);
+  }
+
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::string cause = SystemErrorText("open", path, errno);
+    WritePlainToStderr(std::string(kErrorOpening) + cause);
+    std::_Exit(1);
+  }
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.fd >= 0) ::close(state.fd);
+    state.fd = fd;
+    state.opened = true;
+    state.closed = false;
+    state.moduleName = std::string(name);
+  }
+  Info(kStartBanner);
+  Info(std::string(kInitializing) + state.moduleName);
+}
+
+void Close() {
+  LogState& state = State();
+  std::string name;
+  {
+    std::lock_guard lock(state.mutex);
+    name = state.moduleName;
+  }
+  Info(std::string(kClosing) + name);
+  Info(kStopBanner);
+  int result = 0;
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.fd >= 0) result = ::close(state.fd);
+    // Forget the descriptor: its number may be reused by any later open.
+    state.fd = -1;
+    state.opened = false;
+    state.closed = true;
+  }
+  if (result != 0) Error(kErrorClosing);
+}
+
+}  // namespace palvine::log

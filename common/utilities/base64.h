@@ -1,0 +1,24 @@
+#pragma once
+// Base64 in the variants the engine reads and writes. Hand-written: OpenSSL's
+// decoder neither skips line breaks nor reports the padding faults the way the
+// stored records and the service answers require.
+
+#include <string>
+#include <string_view>
+
+#include "common/utilities/secure_bytes.h"
+
+namespace palvine::base64 {
+
+// Standard alphabet, "=" padding.
+std::string EncodeStd(const uint8_t* data, size_t size);
+inline std::string EncodeStd(std::string_view bytes) {
+  return EncodeStd(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+inline std::string EncodeStd(const SecureBytes& bytes) { return EncodeStd(bytes.data(), bytes.size()); }
+
+// Standard alphabet with "=" padding as stored records hold it; CR and LF are
+// skipped. Fails on any other character or missing padding. On failure `out` is left empty and `errorOffset` names the first bad byte.
+bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset = nullptr);
+
+}  // namespace palvine::base64

@@ -1,0 +1,172 @@
+#include "common/logger/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+#include "lib/palvine.h"
+#include "tests/support/test_support.h"
+
+namespace palvine::log {
+namespace {
+
+using test::CaptureFd;
+using test::FileExists;
+using test::ReadFile;
+using test::SplitLines;
+using test::TempDir;
+using test::WriteFile;
+
+const std::regex kLinePattern(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.\d{6} [^ :]+:\d+: \[(INFO|WARN|ERRO)\]:.*$)");
+
+// Runs first: nothing has opened the log in this process yet.
+TEST(Log, BeforeInitLinesGoToStandardErrorWithThePlainPrefix) {
+  CaptureFd err(STDERR_FILENO);
+  Warn("early");
+  std::string text = err.Finish();
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \[WARN\]:early\n)"))) << text;
+}
+
+TEST(Log, WritesBannersAndLinesInTheFileFormat) {
+  TempDir dir;
+  ASSERT_TRUE(Lib_LogInit("ui", dir.path().c_str()));
+  Info("plain message");
+  Lib_LogClose();
+
+  std::string path = dir / "ui.log";
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  auto lines = SplitLines(ReadFile(path));
+  ASSERT_EQ(lines.size(), 5u);
+  for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, kLinePattern)) << line;
+  EXPECT_NE(lines[0].find(" log.cpp:"), std::string::npos);
+  EXPECT_NE(lines[0].find("[INFO]:" + std::string(kStartBanner)), std::string::npos);
+  EXPECT_NE(lines[1].find("[INFO]:" + std::string(kInitializing) + "ui"), std::string::npos);
+  EXPECT_NE(lines[2].find(" log_test.cpp:"), std::string::npos);
+  EXPECT_TRUE(lines[2].ends_with("[INFO]:plain message"));
+  EXPECT_TRUE(lines[3].ends_with("[INFO]:" + std::string(kClosing) + "ui"));
+  EXPECT_TRUE(lines[4].ends_with("[INFO]:" + std::string(kStopBanner)));
+}
+
+TEST(Log, ApplicationLevelsMapOntoThreeNames) {
+  struct Case {
+    int64_t level;
+    const char* tag;
+  } cases[] = {{0, "[INFO]"}, {1, "[WARN]"}, {2, "[ERRO]"}, {3, "[ERRO]"}, {-1, "[ERRO]"}};
+  TempDir dir;
+  Lib_LogInit("ui", dir.path().c_str());
+  for (const auto& c : cases) Lib_Log("mainwindow.cpp", 42 + c.level, "text", c.level);
+  Lib_LogClose();
+  auto content = ReadFile(dir / "ui.log");
+  for (const auto& c : cases) {
+    std::string expected = std::string(c.tag) + ":mainwindow.cpp:" + std::to_string(42 + c.level) + ":text\n";
+    EXPECT_NE(content.find(expected), std::string::npos) << expected;
+  }
+}
+
+TEST(Log, TrailingNewlineIsNotDoubledAndEmbeddedNewlinesKeepOnePrefix) {
+  TempDir dir;
+  Lib_LogInit("ui", dir.path().c_str());
+  Info("ends with newline\n");
+  Info("first\nsecond");
+  Lib_LogClose();
+  auto content = ReadFile(dir / "ui.log");
+  EXPECT_NE(content.find("[INFO]:ends with newline\n2"), std::string::npos);
+  EXPECT_NE(content.find("[INFO]:first\nsecond\n"), std::string::npos);
+}
+
+TEST(Log, RotatesOnlyAboveOneMebibyte) {
+  struct Case {
+    long long size;
+    bool rotates;
+  } cases[] = {{kRotateAbove, false}, {kRotateAbove + 1, true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string path = dir / "ui.log";
+    WriteFile(path, std::string(static_cast<size_t>(c.size), 'x'));
+    WriteFile(path + ".old", "previous backup");
+    Lib_LogInit("ui", dir.path().c_str());
+    Lib_LogClose();
+    std::string backup = ReadFile(path + ".old");
+    if (c.rotates) {
+      EXPECT_EQ(backup.size(), static_cast<size_t>(c.size));
+      EXPECT_LT(ReadFile(path).size(), 1000u);
+    } else {
+      EXPECT_EQ(backup, "previous backup");
+      EXPECT_GT(ReadFile(path).size(), static_cast<size_t>(c.size));
+    }
+  }
+}
+
+TEST(Log, FirstRotationReportsTheMissingBackupOnStandardError) {
+  TempDir dir;
+  std::string path = dir / "ui.log";
+  WriteFile(path, std::string(static_cast<size_t>(kRotateAbove + 1), 'x'));
+  CaptureFd err(STDERR_FILENO);
+  Lib_LogInit("ui", dir.path().c_str());
+  std::string text = err.Finish();
+  Lib_LogClose();
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \[INFO\]:Error removing file )" +
+                                                 path + R"(\.old\n$)")))
+      << text;
+  EXPECT_TRUE(FileExists(path + ".old"));
+}
+
+TEST(Log, LinesFromManyThreadsStayWhole) {
+  TempDir dir;
+  Lib_LogInit("ui", dir.path().c_str());
+  constexpr int kThreads = 8, kLines = 500;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      std::string body(200, static_cast<char>('a' + t));
+      for (int i = 0; i < kLines; ++i) Info("thread " + std::to_string(t) + " " + body);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  Lib_LogClose();
+  auto lines = SplitLines(ReadFile(dir / "ui.log"));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines + 4));
+  for (const auto& line : lines) {
+    ASSERT_TRUE(std::regex_match(line, kLinePattern)) << line;
+    auto marker = line.find("thread ");
+    if (marker == std::string::npos) continue;
+    char letter = static_cast<char>('a' + (line[marker + 7] - '0'));
+    EXPECT_EQ(line.substr(line.size() - 200), std::string(200, letter));
+  }
+}
+
+TEST(Log, AfterCloseLinesGoToStandardOutputNeverToAReusedDescriptor) {
+  TempDir dir;
+  Lib_LogInit("ui", dir.path().c_str());
+  Lib_LogClose();
+  // The next open takes the lowest free number: the one the log had.
+  std::string other = dir / "other.txt";
+  int fd = open(other.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  CaptureFd out(STDOUT_FILENO);
+  Error("after close");
+  Lib_Log("main.cpp", 7, "bye", 0);
+  std::string text = out.Finish();
+  close(fd);
+  EXPECT_EQ(text, "[ERRO]:after close\n[INFO]:main.cpp:7:bye\n");
+  EXPECT_EQ(ReadFile(other), "");
+}
+
+TEST(LogDeathTest, UnopenableLogEndsTheProcessWithStatusOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "ui.log").c_str(), 0700), 0);  // a directory in the file's place
+  EXPECT_EXIT(Lib_LogInit("ui", dir.path().c_str()), testing::ExitedWithCode(1),
+              "^[0-9/]+ [0-9:]+ error opening log file: open .*/ui.log: is a directory\n$");
+}
+
+}  // namespace
+}  // namespace palvine::log
