@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace palvine {
+
+inline constexpr std::string_view kDataFolderName = ".selvo-palvine";
+inline constexpr std::string_view kNoHomeFolder = "Failed locating user's home directory :";
+inline constexpr std::string_view kCannotCreateDataFolder = "Failed creating folder in user's home directory : ";
+
+// $HOME; empty when unset or empty.
+std::string HomeFolder();
+
+// The data folder ~/.selvo-palvine (created 0700 when missing), or the file
+// `name` inside it (plain concatenation). Ends the process with status 1 when
+// there is no home folder or the folder cannot be created.
+std::string GetUserDataFolder(std::string_view name = {});
+
+}  // namespace palvine

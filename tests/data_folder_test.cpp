@@ -1,0 +1,39 @@
+#include "common/data/data_folder.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/support/test_support.h"
+
+namespace palvine {
+namespace {
+
+TEST(DataFolder, CreatedOwnerOnlyAndJoinedWithAName) {
+  test::TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  EXPECT_EQ(GetUserDataFolder(), home / ".selvo-palvine");
+  EXPECT_EQ(GetUserDataFolder("ui.log"), home / ".selvo-palvine/ui.log");
+  struct stat info {};
+  ASSERT_EQ(stat((home / ".selvo-palvine").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(DataFolderDeathTest, NoHomeEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("HOME", "", 1);
+  EXPECT_EXIT(GetUserDataFolder(), testing::ExitedWithCode(1), "Failed locating user's home directory :");
+}
+
+TEST(DataFolderDeathTest, UncreatableFolderEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  setenv("HOME", (dir / "missing/parent").c_str(), 1);
+  EXPECT_EXIT(GetUserDataFolder(), testing::ExitedWithCode(1),
+              "Failed creating folder in user's home directory : mkdir .*: no such file or directory");
+}
+
+}  // namespace
+}  // namespace palvine
