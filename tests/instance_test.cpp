@@ -140,7 +140,6 @@ TEST(InstanceProcesses, LaterStartsHandTheirLinkOverAndStopRemovesTheLock) {
   EXPECT_EQ(third->ReadLine(), "1");
   EXPECT_EQ(third->Wait(), 1);
   EXPECT_EQ(ReadFile(home.params), link);
-  EXPECT_NE(home.dir.path().empty(), true);
   std::string errors = ReadFile(home.dir / "stderr");
   EXPECT_NE(errors.find("[INFO]:" + std::string(kNoParamsAborting) + "\n"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("[ERRO]"), std::string::npos) << errors;

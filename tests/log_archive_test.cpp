@@ -171,6 +171,8 @@ TEST_F(LogArchive, PacksOnlyTheLogsOfTheDataFolder) {
       {"acme.logistics-key.pem", "SECRET key", 0600},
       {"acme.logistics-user.pem", "SECRET certificate", 0600},
       {"wired.old-key.p12", "SECRET p12", 0600},
+      {"acme.logistics-key.pem.tmp1", "SECRET key being written", 0600},
+      {"rsa_key.pem.old", "SECRET storage key backup", 0600},
       {"my.log.instance-lock", "4242", 0600},
       {"my.log.instance-lock-params", "selvodp:link", 0600},
       {"notes.txt", "not a log", 0600},

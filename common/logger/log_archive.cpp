@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <vector>
 
-#include "common/utilities/instance_lock.h"
 
 namespace palvine {
 namespace {
@@ -51,10 +51,6 @@ using ZipSource = std::unique_ptr<zip_source_t, SourceFree>;
 // libzip writes nothing at all for an archive without entries; a reader
 // expects at least the end-of-central-directory record.
 constexpr char kEmptyZip[22] = {'P', 'K', 5, 6};
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
 
 std::string_view BaseName(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -206,15 +202,9 @@ bool Commit(const std::string& bytes, const std::string& archivePath) {
 }  // namespace
 
 bool IsArchivedLogName(std::string_view baseName) {
-  bool marked = false;
-  for (std::string_view marker : kLogNameMarkers) marked = marked || baseName.find(marker) != std::string_view::npos;
-  if (!marked) return false;
-  for (std::string_view suffix : kSecretNameSuffixes) {
-    if (EndsWith(baseName, suffix)) return false;
-  }
-  if (baseName.starts_with(kStoreNamePrefix) || baseName == kStorageKeyName) return false;
-  std::string params = std::string(kLockFileSuffix) + std::string(kParamsFileSuffix);
-  return !EndsWith(baseName, kLockFileSuffix) && !EndsWith(baseName, params);
+  auto holds = [baseName](std::string_view part) { return baseName.find(part) != std::string_view::npos; };
+  return std::any_of(std::begin(kLogNameMarkers), std::end(kLogNameMarkers), holds) &&
+         std::none_of(std::begin(kSecretNameParts), std::end(kSecretNameParts), holds);
 }
 
 bool PackLogFolder(const std::string& folder, const std::string& archivePath) {
