@@ -1,0 +1,99 @@
+#include "common/log_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "common/data/data_folder.h"
+#include "common/logger/log.h"
+#include "common/logger/log_archive.h"
+#include "common/service/service_paths.h"
+#include "common/utilities/errors.h"
+
+namespace palvine {
+namespace {
+
+void ReportRead(const std::string& cause) {
+  log::Error(kCannotReadServiceLog);
+  log::Error(cause);
+}
+
+void ReportCopy(const std::string& cause) {
+  log::Error(kCannotCopyServiceLog);
+  log::Error(cause);
+}
+
+int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void CopyServiceLog(const std::string& dataFolder) {
+  std::string source = ServiceFile(kServiceLogName);
+  struct stat info {};
+  if (::stat(source.c_str(), &info) != 0 && errno == ENOENT) {
+    log::Error(kServiceLogNotFound);
+    return;
+  }
+  // An unreadable log still replaces the copy, with what could be read.
+  int in = OpenFile(source, O_RDONLY);
+  if (in < 0) ReportRead(SystemErrorText("open", source, errno));
+  std::string target = dataFolder + "/" + std::string(kServiceLogName);
+  int out = OpenFile(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (out < 0) {
+    ReportCopy(SystemErrorText("open", target, errno));
+    if (in >= 0) ::close(in);
+    return;
+  }
+  // Streamed: the service's log can be far larger than is sensible to hold.
+  char buffer[65536];
+  while (in >= 0) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ReportRead(SystemErrorText("read", source, errno));
+      break;
+    }
+    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+      ReportCopy(SystemErrorText("write", target, errno));
+      break;
+    }
+  }
+  if (in >= 0) ::close(in);
+  if (::close(out) != 0) ReportCopy(SystemErrorText("close", target, errno));
+}
+
+int64_t SendLogs() {
+  std::string home = HomeFolder();
+  if (home.empty()) {
+    log::Error(std::string(kNoHomeFolder) + "$HOME is not defined");
+    std::_Exit(1);
+  }
+  std::string folder = GetUserDataFolder();
+  CopyServiceLog(folder);
+  return PackLogFolder(folder, home + "/" + std::string(kLogArchiveName)) ? 1 : 0;
+}
+
+}  // namespace palvine

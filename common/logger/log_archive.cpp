@@ -1,0 +1,257 @@
+#include "common/logger/log_archive.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+
+namespace palvine {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+struct ZipDiscard {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct SourceFree {
+  void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
+using ZipSource = std::unique_ptr<zip_source_t, SourceFree>;
+
+// libzip writes nothing at all for an archive without entries; a reader
+// expects at least the end-of-central-directory record.
+constexpr char kEmptyZip[22] = {'P', 'K', 5, 6};
+
+std::string_view BaseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  auto slash = path.rfind('/');
+  return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+bool ReadAll(int fd, std::string& content, size_t sizeHint) {
+  content.reserve(sizeHint);
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+class Packer {
+ public:
+  explicit Packer(zip_t* archive) : archive_(archive) {}
+
+  // Pre-order walk: the entry itself, then a folder's entries in lexical
+  // order. Symbolic links are never followed.
+  bool Walk(const std::string& path, const std::string& name, const struct stat& info) {
+    bool wanted = IsArchivedLogName(BaseName(path));
+    if (S_ISDIR(info.st_mode)) {
+      if (wanted && !AddFolder(name + "/", info)) return false;
+      std::vector<std::string> children;
+      if (!List(path, children)) return false;
+      for (const std::string& child : children) {
+        std::string childPath = path + "/" + child;
+        struct stat childInfo {};
+        if (::lstat(childPath.c_str(), &childInfo) != 0) return false;
+        if (!Walk(childPath, name + "/" + child, childInfo)) return false;
+      }
+      return true;
+    }
+    // Symbolic links, FIFOs, sockets and devices are never packed.
+    if (!wanted || !S_ISREG(info.st_mode)) return true;
+    return AddFile(path, name);
+  }
+
+ private:
+  static bool List(const std::string& path, std::vector<std::string>& names) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd) return false;
+    DIR* dir = ::fdopendir(fd.get());
+    if (dir == nullptr) return false;
+    fd.release();
+    std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+    for (;;) {
+      errno = 0;
+      dirent* entry = ::readdir(dir);
+      if (entry == nullptr) break;
+      std::string_view child = entry->d_name;
+      if (child != "." && child != "..") names.emplace_back(child);
+    }
+    if (errno != 0) return false;
+    std::sort(names.begin(), names.end());
+    return true;
+  }
+
+  bool AddFolder(const std::string& name, const struct stat& info) {
+    zip_int64_t index = zip_dir_add(archive_, name.c_str(), ZIP_FL_ENC_GUESS);
+    return index >= 0 && Describe(index, info);
+  }
+
+  bool AddFile(const std::string& path, const std::string& name) {
+    // O_NONBLOCK: a FIFO put in place since the listing must not hang the send.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd) return false;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) return true;
+    // Read now rather than at close: a file that cannot be read ends the walk
+    // here and the entries before it still make a whole archive.
+    std::string& content = contents_.emplace_back();
+    if (!ReadAll(fd.get(), content, static_cast<size_t>(info.st_size))) return false;
+    zip_source_t* source = zip_source_buffer(archive_, content.data(), content.size(), 0);
+    if (source == nullptr) return false;
+    zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    return zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) == 0 &&
+           Describe(index, info);
+  }
+
+  bool Describe(zip_int64_t index, const struct stat& info) {
+    auto entry = static_cast<zip_uint64_t>(index);
+    zip_uint32_t attributes = (static_cast<zip_uint32_t>(info.st_mode) & 0xFFFFu) << 16;
+    return zip_file_set_mtime(archive_, entry, info.st_mtime, 0) == 0 &&
+           zip_file_set_external_attributes(archive_, entry, 0, ZIP_OPSYS_UNIX, attributes) == 0;
+  }
+
+  zip_t* archive_;
+  // The entries' bytes, which libzip reads when the archive is closed; a deque
+  // keeps every element in place as more are added.
+  std::deque<std::string> contents_;
+};
+
+// The finished archive's bytes from its in-memory source.
+bool ReadSource(zip_source_t* source, std::string& bytes) {
+  if (zip_source_open(source) != 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    zip_int64_t n = zip_source_read(source, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  zip_source_close(source);
+  return ok;
+}
+
+bool Commit(const std::string& bytes, const std::string& archivePath) {
+  std::string temp = archivePath + ".XXXXXX";
+  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));  // 0600, never an existing file
+  if (!fd) return false;
+  bool ok = WriteAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
+  ok = ::close(fd.release()) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), archivePath.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool IsArchivedLogName(std::string_view baseName) {
+  auto holds = [baseName](std::string_view part) { return baseName.find(part) != std::string_view::npos; };
+  return std::any_of(std::begin(kLogNameMarkers), std::end(kLogNameMarkers), holds) &&
+         std::none_of(std::begin(kSecretNameParts), std::end(kSecretNameParts), holds);
+}
+
+bool PackLogFolder(const std::string& folder, const std::string& archivePath) {
+  zip_error_t error;
+  zip_error_init(&error);
+  ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
+  zip_error_fini(&error);
+  if (!buffer) {
+    ::unlink(archivePath.c_str());
+    return false;
+  }
+  zip_error_init(&error);
+  ZipArchive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
+  zip_error_fini(&error);
+  if (!archive) {
+    ::unlink(archivePath.c_str());
+    return false;
+  }
+  // The archive took over our reference; keep one to read the result back.
+  zip_source_keep(buffer.get());
+
+  bool walked;
+  bool empty;
+  bool closed;
+  {
+    Packer packer(archive.get());
+    struct stat info {};
+    walked = ::lstat(folder.c_str(), &info) == 0 &&
+             packer.Walk(folder, std::string(BaseName(folder)), info);
+    empty = zip_get_num_entries(archive.get(), 0) == 0;
+    // Finished also after a failed walk, with the entries added so far.
+    closed = zip_close(archive.get()) == 0;
+    if (closed) {
+      archive.release();
+    } else {
+      archive.reset();
+    }
+  }
+  std::string bytes;
+  bool finished = closed && (empty || ReadSource(buffer.get(), bytes));
+  if (finished && empty) bytes.assign(kEmptyZip, sizeof kEmptyZip);
+  if (!finished || !Commit(bytes, archivePath)) {
+    // Never leave an earlier archive in place as if it were this send's.
+    ::unlink(archivePath.c_str());
+    return false;
+  }
+  return walked;
+}
+
+}  // namespace palvine
