@@ -223,7 +223,7 @@ bool DecodeAsn1Element(std::span<const uint8_t> input, Asn1Element& element, std
         error = "asn1: structure error: non-minimal tag";
         return false;
       }
-      if (tag > (UINT32_MAX >> 7)) {
+      if (tag > (INT32_MAX >> 7)) {
         error = "asn1: structure error: base 128 integer too large";
         return false;
       }
