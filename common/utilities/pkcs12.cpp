@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "common/logger/log.h"
 #include "common/utilities/openssl_ptr.h"
@@ -119,7 +118,8 @@ bool ReadMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr
       continue;
     }
     parsedAny = true;
-    if (EVP_PKEY_eq(X509_get0_pubkey(candidate.get()), key) == 1) {
+    EVP_PKEY* publicKey = X509_get0_pubkey(candidate.get());
+    if (publicKey != nullptr && EVP_PKEY_eq(publicKey, key) == 1) {
       certificate = std::move(candidate);
       ERR_clear_error();
       return true;
