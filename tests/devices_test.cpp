@@ -47,7 +47,7 @@ std::string Error(std::string_view text) { return "[ERRO]:" + std::string(text);
 TEST(Devices, ListsEveryDeviceWithItsTypeInOrder) {
   SystemBusMock bus;
   std::string wired = bus.AddEthernetDevice("eth", "eth0");
-  std::string odd = bus.AddDeviceWithTextType("odd", "1");
+  bus.AddDeviceWithTextType("odd", "1");
   std::string wireless = bus.AddWifiDevice("wifi", "wlan0");
 
   LogFile log;
@@ -59,7 +59,6 @@ TEST(Devices, ListsEveryDeviceWithItsTypeInOrder) {
   EXPECT_EQ(devices[1].DeviceType, kDeviceTypeWifi);
   // A DeviceType that is not a uint32 drops the device without a word.
   EXPECT_EQ(log.Finish(), std::vector<std::string>{Info(kGettingDevices)});
-  (void)odd;
 }
 
 TEST(Devices, TwoEthernetDevicesGiveTheSecondAndBothAddresses) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "common/service/gob_rpc.h"
 #include "common/service/rpc_records.h"
@@ -68,6 +70,92 @@ TEST(GobCall, EncodesTheBytesOfGosOwnClient) {
   EXPECT_EQ(tail.substr(0, 6), Bytes({0xff, 0xcc, 0x0c, 0x00, 0xff, 0xc8}));
   std::string big = Text(gob::EncodeCall(kServiceMethod, std::string(70000, 'y')));
   EXPECT_EQ(big.substr(big.size() - 70000 - 10, 10), Bytes({0xfd, 0x01, 0x11, 0x76, 0x0c, 0x00, 0xfd, 0x01, 0x11, 0x70}));
+}
+
+// Reply bytes from memory; reading past them is the peer closing.
+class MemorySource : public gob::ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool Read(uint8_t* out, size_t size, std::string& error) override {
+    if (size > bytes_.size() - pos_) {
+      error = "unexpected EOF";
+      return false;
+    }
+    std::memcpy(out, bytes_.data() + pos_, size);
+    pos_ += size;
+    return true;
+  }
+  size_t consumed() const { return pos_; }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+// A success reply as Go's server sends it when its Response type has id 66.
+const std::string kResponseType =
+    Bytes({0x3a, 0xff, 0x83, 0x03, 0x01, 0x01, 0x08}) + "Response" + Bytes({0x01, 0xff, 0x84, 0x00, 0x01, 0x03, 0x01, 0x0d}) +
+    "ServiceMethod" + Bytes({0x01, 0x0c, 0x00, 0x01, 0x03}) + "Seq" + Bytes({0x01, 0x06, 0x00, 0x01, 0x05}) + "Error" +
+    Bytes({0x01, 0x0c, 0x00, 0x00, 0x00});
+const std::string kReplyJson = R"({"error":null,"data":"ok"})";
+const std::string kSuccessReply = kResponseType + Bytes({0x18, 0xff, 0x84, 0x01, 0x13}) + "Service.UIToService" +
+                                  Bytes({0x00, 0x1d, 0x0c, 0x00, 0x1a}) + kReplyJson;
+
+TEST(GobReply, ReadsGosReplyAndNothingAfterIt) {
+  MemorySource in(kSuccessReply + "trailing bytes of nothing");
+  std::string body, error;
+  ASSERT_TRUE(gob::ReadReply(in, kServiceMethod, body, error)) << error;
+  EXPECT_EQ(body, kReplyJson);
+  EXPECT_EQ(in.consumed(), kSuccessReply.size());
+}
+
+TEST(GobReply, ChecksMethodAndSequence) {
+  struct Case {
+    std::string header;
+    const char* cause;
+  } cases[] = {
+      {Bytes({0x18, 0xff, 0x84, 0x01, 0x13}) + "Service.UIToServicf" + Bytes({0x00}), "gob: response for another call"},
+      {Bytes({0x1a, 0xff, 0x84, 0x01, 0x13}) + "Service.UIToService" + Bytes({0x01, 0x01, 0x00}),
+       "gob: response for another call"},
+      // Field delta past the last field.
+      {Bytes({0x18, 0xff, 0x84, 0x04, 0x13}) + "Service.UIToService" + Bytes({0x00}), "gob: field number out of range"},
+      // A value of a type never defined.
+      {Bytes({0x18, 0xff, 0x86, 0x01, 0x13}) + "Service.UIToService" + Bytes({0x00}),
+       "gob: response header of unknown type 67"},
+  };
+  for (const auto& c : cases) {
+    MemorySource in(kResponseType + c.header + Bytes({0x1d, 0x0c, 0x00, 0x1a}) + kReplyJson);
+    std::string body, error;
+    EXPECT_FALSE(gob::ReadReply(in, kServiceMethod, body, error));
+    EXPECT_EQ(error, c.cause);
+  }
+}
+
+TEST(GobReply, EndlessTypeDefinitionsStop) {
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += kResponseType;
+  MemorySource in(many);
+  std::string body, error;
+  EXPECT_FALSE(gob::ReadReply(in, kServiceMethod, body, error));
+  EXPECT_EQ(error, "gob: no reply within 16 messages");
+}
+
+// Every cut and every one-byte change of a valid reply ends in a verdict,
+// within the bytes given (the sanitizer build checks the reads).
+TEST(GobReply, DamagedRepliesNeverOverreadOrHang) {
+  std::string body, error;
+  for (size_t cut = 0; cut < kSuccessReply.size(); ++cut) {
+    MemorySource in(kSuccessReply.substr(0, cut));
+    EXPECT_FALSE(gob::ReadReply(in, kServiceMethod, body, error)) << cut;
+  }
+  for (size_t at = 0; at < kSuccessReply.size(); ++at) {
+    for (int value : {0x00, 0x01, 0x7f, 0x80, 0xf8, 0xfe, 0xff}) {
+      std::string damaged = kSuccessReply;
+      damaged[at] = static_cast<char>(value);
+      MemorySource in(damaged);
+      gob::ReadReply(in, kServiceMethod, body, error);  // either verdict will do
+    }
+  }
 }
 
 TEST(CommonRequest, IsCompactJsonWithTheSharedEscaping) {
@@ -133,6 +221,19 @@ TEST(LocalService, SendsExactlyTheBytesOfGosOwnClient) {
   ASSERT_TRUE(DORPC("delete_network", {"a", "b"}, data, error)) << error;
   EXPECT_EQ(data, "ok");
   EXPECT_EQ(peer.Recorded(), kVerifiedCall);
+}
+
+TEST(LocalService, WaitsForAStalledServiceUntilItGoesAway) {
+  NetService service;
+  service.SetScenario(R"({"delete_network": {"stall": true}})");
+  std::string data, error;
+  bool result = true;
+  std::thread call([&] { result = DORPC("delete_network", {"a", "b"}, data, error); });
+  ASSERT_TRUE(test::WaitFor([&] { return service.Journal().size() == 1; }));
+  service.Stop();
+  call.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(error, "unexpected EOF");
 }
 
 TEST(LocalService, SuccessLogsNothing) {

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -187,9 +186,24 @@ bool ReachesLoopback(const uint32_t* words, size_t count) {
   return false;
 }
 
+// The whole of a /proc file; empty when it cannot be read.
+std::string ReadProcFile(const char* path) {
+  std::string text;
+  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return text;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
 // Adds the owners of the listening sockets on `port` that reach 127.0.0.1.
 void ListenerOwners(const char* table, size_t addressWords, uint16_t port, std::set<uint32_t>& owners) {
-  std::ifstream in(table);
+  std::istringstream in(ReadProcFile(table));
   std::string line;
   std::getline(in, line);  // column titles
   while (std::getline(in, line)) {

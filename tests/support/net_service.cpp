@@ -71,7 +71,10 @@ void NetService::SetScenario(std::string_view json) const {
 
 std::vector<ServiceRequest> NetService::Journal() const {
   std::vector<ServiceRequest> requests;
-  for (const auto& line : SplitLines(ReadFile(peerDir_ + "/" + kJournalFile))) {
+  std::string text = ReadFile(peerDir_ + "/" + kJournalFile);
+  size_t end = text.rfind('\n');
+  text.resize(end == std::string::npos ? 0 : end + 1);  // leaves out a line still being written
+  for (const auto& line : SplitLines(text)) {
     json::Json entry;
     std::string error;
     if (!json::Parse(line, entry, error) || !entry.is_object()) throw std::runtime_error("bad journal line");

@@ -47,6 +47,8 @@ class NetService {
   std::vector<ServiceRequest> Journal() const;
   // The stand-in's own log lines (method names only).
   std::string ServiceLog() const;
+  // Ends the stand-in now (its connections close); the folder stays.
+  void Stop() { process_.Stop(); }
 
  private:
   TempDir dir_;
