@@ -21,4 +21,11 @@ inline std::string EncodeStd(const SecureBytes& bytes) { return EncodeStd(bytes.
 // skipped. Fails on any other character or missing padding. On failure `out` is left empty and `errorOffset` names the first bad byte.
 bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset = nullptr);
 
+// Standard alphabet without "=" padding, read leniently as provisioning links
+// carry it: CR and LF are skipped and the unused low bits of the last
+// character may hold anything. Fails on any other character ("=" included)
+// or on one lone character after the last group of four; `errorOffset` then
+// names the offending byte and `out` is left empty.
+bool DecodeRawStd(std::string_view text, SecureBytes& out, size_t* errorOffset = nullptr);
+
 }  // namespace palvine::base64
