@@ -6,37 +6,13 @@
 #include <vector>
 
 #include "common/data/engine_state.h"
-#include "common/logger/log.h"
 #include "common/utilities/base64.h"
-#include "tests/support/test_support.h"
+#include "tests/support/log_capture.h"
 
 namespace palvine {
 namespace {
 
-// The engine log in a temporary folder; Take() returns the "[LEVEL]:message"
-// part of every line written since the last call.
-class LogCapture {
- public:
-  LogCapture() {
-    log::Init("ui", dir_.path());
-    Take();
-  }
-  ~LogCapture() { log::Close(); }
-  std::vector<std::string> Take() {
-    std::string text = test::ReadFile(dir_ / "ui.log");
-    std::vector<std::string> lines;
-    for (const auto& line : test::SplitLines(text.substr(offset_))) {
-      size_t at = line.find(": [");
-      lines.push_back(at == std::string::npos ? line : line.substr(at + 2));
-    }
-    offset_ = text.size();
-    return lines;
-  }
-
- private:
-  test::TempDir dir_;
-  size_t offset_ = 0;
-};
+using test::LogCapture;
 
 std::string Raw(std::string_view json) {
   std::string b64 = base64::EncodeStd(json);
