@@ -79,7 +79,7 @@ TEST(BrowserLink, LinkTable) {
   const std::string c = "https://p.example/config";
   const Case cases[] = {
       {"plain link", Link(Raw(kGood)), true, State::Written, kToken, c, {}},
-      {"the spec's one-letter values", Link(Raw(R"({"token":"T","config_endpoint":"C"})")), true, State::Written,
+      {"one-letter values", Link(Raw(R"({"token":"T","config_endpoint":"C"})")), true, State::Written,
        "T", "C", {}},
       {"padding kept on a valid payload", Link(Padded(kGood)), true, State::Written, kToken, c, {}},
       {"\"+\" unescaped becomes a blank", Link(plusB64), false, State::Unchanged, "", "",

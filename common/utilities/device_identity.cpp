@@ -162,9 +162,10 @@ std::string GetUUID() {
   std::string id, error;
   if (!GetUniqueMachineId(id, error)) {
     log::Error(kFailedMachineId);
-    static std::mutex mutex;
-    static std::string* fallback = nullptr;  // never freed: read during exit too
-    std::lock_guard lock(mutex);
+    // Never freed: a background add may still ask during process exit.
+    static std::mutex* mutex = new std::mutex();
+    static std::string* fallback = nullptr;
+    std::lock_guard lock(*mutex);
     if (fallback == nullptr) {
       fallback = new std::string(std::string(kFallbackUuidPrefix) + generateRandomhex(kFallbackUuidRandomHex));
     }
@@ -228,8 +229,8 @@ std::string PathEscape(std::string_view text) {
 std::string GetUserAgent() {
   // Requests run one at a time, but a lock keeps the build-and-log-once promise
   // even if two ever overlap.
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
+  static std::mutex* mutex = new std::mutex();  // never freed, as the cache
+  std::lock_guard lock(*mutex);
   std::string& cache = Engine().userAgentCache;
   if (!cache.empty()) return cache;
 
