@@ -111,4 +111,43 @@ bool DecodeStdStrict(std::string_view text, SecureBytes& out, std::string& error
   return false;
 }
 
+bool DecodeRawStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
+  out.clear();
+  out.reserve(text.size() / 4 * 3 + 2);
+  uint32_t quantum = 0;
+  int count = 0;
+  size_t lastAt = 0;  // offset of the last sextet read
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == '\r' || c == '\n') continue;
+    int8_t v = kStdDecode[c];
+    if (v < 0) {
+      Erase(out);
+      if (errorOffset) *errorOffset = i;
+      return false;
+    }
+    lastAt = i;
+    quantum = (quantum << 6) | static_cast<uint32_t>(v);
+    if (++count == 4) {
+      out.push_back(static_cast<uint8_t>(quantum >> 16));
+      out.push_back(static_cast<uint8_t>(quantum >> 8));
+      out.push_back(static_cast<uint8_t>(quantum));
+      quantum = 0;
+      count = 0;
+    }
+  }
+  if (count == 1) {
+    Erase(out);
+    if (errorOffset) *errorOffset = lastAt;
+    return false;
+  }
+  if (count == 2) {
+    out.push_back(static_cast<uint8_t>(quantum >> 4));
+  } else if (count == 3) {
+    out.push_back(static_cast<uint8_t>(quantum >> 10));
+    out.push_back(static_cast<uint8_t>(quantum >> 2));
+  }
+  return true;
+}
+
 }  // namespace palvine::base64

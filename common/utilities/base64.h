@@ -30,4 +30,11 @@ inline constexpr std::string_view kIllegalData = "illegal base64 data at input b
 // holds kIllegalData and the offset.
 bool DecodeStdStrict(std::string_view text, SecureBytes& out, std::string& error);
 
+// Standard alphabet without "=" padding, read leniently as provisioning links
+// carry it: CR and LF are skipped and the unused low bits of the last
+// character may hold anything. Fails on any other character ("=" included)
+// or on one lone character after the last group of four; `errorOffset` then
+// names the offending byte and `out` is left empty.
+bool DecodeRawStd(std::string_view text, SecureBytes& out, size_t* errorOffset = nullptr);
+
 }  // namespace palvine::base64
