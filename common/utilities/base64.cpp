@@ -44,12 +44,15 @@ std::string EncodeStd(const uint8_t* data, size_t size) {
   return out;
 }
 
-bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
+namespace {
+
+bool Decode(std::string_view text, SecureBytes& out, size_t* errorOffset, bool strict) {
   out.clear();
   out.reserve(text.size() / 4 * 3);
   uint32_t quantum = 0;
   int count = 0;    // sextets in the current quantum
   int padding = 0;  // "=" seen so far
+  size_t lastData = 0;
   auto fail = [&](size_t at) {
     Erase(out);
     if (errorOffset) *errorOffset = at;
@@ -69,6 +72,7 @@ bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
     int8_t v = kStdDecode[c];
     if (v < 0) return fail(i);
     quantum = (quantum << 6) | static_cast<uint32_t>(v);
+    lastData = i;
     if (++count == 4) {
       out.push_back(static_cast<uint8_t>(quantum >> 16));
       out.push_back(static_cast<uint8_t>(quantum >> 8));
@@ -79,7 +83,9 @@ bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
   }
   if (padding > 0) {
     if (count + padding != 4) return fail(text.size());
-    // Trailing bits are ignored, as the stores' original writer did.
+    // Trailing bits are ignored, as the stores' original writer did; the
+    // strict form wants them zero as RFC 4648 encoders write them.
+    if (strict && (quantum & (count == 2 ? 0x0f : 0x03)) != 0) return fail(lastData);
     if (count == 2) {
       out.push_back(static_cast<uint8_t>(quantum >> 4));
     } else {
@@ -88,6 +94,58 @@ bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
     }
   } else if (count != 0) {
     return fail(text.size());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
+  return Decode(text, out, errorOffset, false);
+}
+
+bool DecodeStdStrict(std::string_view text, SecureBytes& out, std::string& error) {
+  size_t offset = 0;
+  if (Decode(text, out, &offset, true)) return true;
+  error = std::string(kIllegalData) + std::to_string(offset);
+  return false;
+}
+
+bool DecodeRawStd(std::string_view text, SecureBytes& out, size_t* errorOffset) {
+  out.clear();
+  out.reserve(text.size() / 4 * 3 + 2);
+  uint32_t quantum = 0;
+  int count = 0;
+  size_t lastAt = 0;  // offset of the last sextet read
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == '\r' || c == '\n') continue;
+    int8_t v = kStdDecode[c];
+    if (v < 0) {
+      Erase(out);
+      if (errorOffset) *errorOffset = i;
+      return false;
+    }
+    lastAt = i;
+    quantum = (quantum << 6) | static_cast<uint32_t>(v);
+    if (++count == 4) {
+      out.push_back(static_cast<uint8_t>(quantum >> 16));
+      out.push_back(static_cast<uint8_t>(quantum >> 8));
+      out.push_back(static_cast<uint8_t>(quantum));
+      quantum = 0;
+      count = 0;
+    }
+  }
+  if (count == 1) {
+    Erase(out);
+    if (errorOffset) *errorOffset = lastAt;
+    return false;
+  }
+  if (count == 2) {
+    out.push_back(static_cast<uint8_t>(quantum >> 4));
+  } else if (count == 3) {
+    out.push_back(static_cast<uint8_t>(quantum >> 10));
+    out.push_back(static_cast<uint8_t>(quantum >> 2));
   }
   return true;
 }

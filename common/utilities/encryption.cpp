@@ -35,10 +35,10 @@ std::string KeyPath(const std::string& home) {
   return home + "/" + std::string(kDataFolderName) + "/" + std::string(kKeyFileName);
 }
 
-bool LoadRSAKeyFromFile(const std::string& path, ossl::Pkey& key, std::string& error) {
+bool LoadRSAKeyFromFile(const std::string& path, ossl::PkeyPtr& key, std::string& error) {
   SecureBytes content;
   if (!ReadWholeFile(path, content, error)) return false;
-  ossl::Bio bio(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+  ossl::BioPtr bio(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
   char* name = nullptr;
   char* header = nullptr;
   unsigned char* der = nullptr;
@@ -83,20 +83,20 @@ bool LoadRSAKeyFromFile(const std::string& path, ossl::Pkey& key, std::string& e
   return true;
 }
 
-bool GenerateAndSaveRSAKey(const std::string& path, ossl::Pkey& key, std::string& error) {
+bool GenerateAndSaveRSAKey(const std::string& path, ossl::PkeyPtr& key, std::string& error) {
   std::string folder = path.substr(0, path.rfind('/'));
   std::string cause;
   if (!MakeFolders(folder, 0700, cause)) {
     error = Str(kNoKeyFolder, cause);
     return false;
   }
-  ossl::Pkey generated(EVP_RSA_gen(2048));
+  ossl::PkeyPtr generated(EVP_RSA_gen(2048));
   if (!generated) {
     ERR_clear_error();
     error = "crypto/rsa: key generation failed";
     return false;
   }
-  ossl::Bio pem(BIO_new(BIO_s_secmem()));
+  ossl::BioPtr pem(BIO_new(BIO_s_secmem()));
   if (!pem || PEM_write_bio_PrivateKey_traditional(pem.get(), generated.get(), nullptr, nullptr, 0, nullptr,
                                                    nullptr) != 1) {
     ERR_clear_error();
@@ -118,7 +118,7 @@ bool GenerateAndSaveRSAKey(const std::string& path, ossl::Pkey& key, std::string
   return true;
 }
 
-bool GetOrCreateRSAKey(ossl::Pkey& key, std::string& error) {
+bool GetOrCreateRSAKey(ossl::PkeyPtr& key, std::string& error) {
   std::string home = HomeFolder();
   if (home.empty()) {
     error = Str(kNoHome, "$HOME is not defined");
@@ -131,7 +131,7 @@ bool GetOrCreateRSAKey(ossl::Pkey& key, std::string& error) {
 }
 
 bool RsaOaep(EVP_PKEY* key, bool encrypt, const uint8_t* in, size_t inSize, SecureBytes& out, std::string& error) {
-  ossl::PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+  ossl::PkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
   bool ok = ctx && (encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get())) == 1 &&
             EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_OAEP_PADDING) == 1 &&
             EVP_PKEY_CTX_set_rsa_oaep_md(ctx.get(), EVP_sha256()) == 1 &&
@@ -165,7 +165,7 @@ bool encryptWithAES(const SecureBytes& key, const SecureBytes& plaintext, Secure
     std::printf("%s%s\n", kNonceFailed.data(), error.c_str());
     return false;
   }
-  ossl::CipherCtx ctx(EVP_CIPHER_CTX_new());
+  ossl::CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
   int length = 0;
   out.resize(kNonceSize + plaintext.size() + kTagSize);
   bool ok = ctx && EVP_EncryptInit_ex2(ctx.get(), EVP_aes_256_gcm(), key.data(), out.data(), nullptr) == 1 &&
@@ -194,7 +194,7 @@ bool decryptWithAES(const SecureBytes& key, const uint8_t* data, size_t size, Se
   }
   size_t cipherSize = size - kNonceSize - kTagSize;
   plaintext.assign(cipherSize, 0);
-  ossl::CipherCtx ctx(EVP_CIPHER_CTX_new());
+  ossl::CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
   int length = 0;
   uint8_t tag[kTagSize];
   std::copy(data + size - kTagSize, data + size, tag);
@@ -216,7 +216,7 @@ bool EncryptBytesWithSecureGPG(const SecureBytes& plaintext, SecureBytes& out, s
     error = kNothingToProtect;
     return false;
   }
-  ossl::Pkey key;
+  ossl::PkeyPtr key;
   if (!GetOrCreateRSAKey(key, error)) return false;
   SecureBytes aesKey(kAesKeySize, 0);
   if (RAND_bytes(aesKey.data(), static_cast<int>(kAesKeySize)) != 1) {
@@ -245,7 +245,7 @@ bool DecryptBytesWithSecureGPG(const SecureBytes& data, SecureBytes& plaintext, 
     error = kInvalidCipherData;
     return false;
   }
-  ossl::Pkey key;
+  ossl::PkeyPtr key;
   if (!GetOrCreateRSAKey(key, error)) return false;
   uint64_t length = (uint64_t{data[0]} << 24) | (uint64_t{data[1]} << 16) | (uint64_t{data[2]} << 8) | data[3];
   if (4 + length > data.size()) {

@@ -1,0 +1,108 @@
+#include "common/data/browser_link.h"
+
+#include "common/data/engine_state.h"
+#include "common/logger/log.h"
+#include "common/utilities/base64.h"
+
+namespace palvine {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+bool QueryUnescape(std::string_view text, SecureBytes& out, std::string& error) {
+  Erase(out);
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out.push_back(' ');
+    } else if (c == '%') {
+      int hi = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+      int lo = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+      if (hi < 0 || lo < 0) {
+        Erase(out);
+        error = "invalid URL escape at offset " + std::to_string(i);
+        return false;
+      }
+      out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(static_cast<uint8_t>(c));
+    }
+  }
+  return true;
+}
+
+void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& record) {
+  Erase(record.Mtoken);
+  record = BrowserRedirectData{};
+  json::Json doc;
+  std::string error;
+  bool parsed = json::Parse(AsText(payload), doc, error);
+  bool decoded = parsed && Decode(doc, record, error);
+  if (!decoded) {
+    log::Info(std::string(kDecodeRetrying) + error);
+    Erase(record.Mtoken);
+    record = BrowserRedirectData{};
+  }
+  if (decoded && !record.Mtoken.empty()) return;
+
+  std::string flatError;
+  if (!parsed) {
+    log::Error(std::string(kDecodeFailed) + error);
+    return;
+  }
+  if (!IsFlatTextObject(doc, flatError)) {
+    log::Error(std::string(kDecodeFailed) + flatError);
+    return;
+  }
+  record.MconfigEndPoint = FlatText(doc, "config_endpoint");
+  record.Mtoken = FlatText(doc, "token");
+}
+
+bool ParseBrowserData(std::string_view link) {
+  SecureBytes unescaped;
+  std::string error;
+  if (!QueryUnescape(link, unescaped, error)) {
+    log::Error(std::string(kCouldNotDecodeUri) + error);
+    return false;
+  }
+  std::string_view text = AsText(unescaped);
+  if (!Contains(text, kLinkScheme) || !Contains(text, kLinkProvision) || !Contains(text, kLinkData)) {
+    log::Error(kInvalidLinkData);
+    return false;
+  }
+
+  // The text between the first "data=" and the next one (or the end).
+  std::string_view piece = text.substr(text.find(kLinkData) + kLinkData.size());
+  piece = piece.substr(0, piece.find(kLinkData));
+  while (!piece.empty() && piece.back() == '=') piece.remove_suffix(1);
+
+  SecureBytes payload;
+  size_t at = 0;
+  if (!base64::DecodeRawStd(piece, payload, &at)) {
+    log::Error(std::string(kCouldNotDecodeUri) + "illegal base64 data at input byte " + std::to_string(at));
+    return false;
+  }
+
+  json::Json probe;
+  if (!json::Parse(AsText(payload), probe, error)) log::Error(kInvalidJsonData);
+
+  EngineState& e = Engine();
+  jsonBytesToBrowserData(payload, e.browserData);
+  bool accepted = !e.browserData.MconfigEndPoint.empty() && !e.browserData.Mtoken.empty();
+  e.CurrentProfile.Motp = ByteString::FromText(e.browserData.Mtoken);
+  e.CurrentProfile.MconfigEndPointUrl = e.browserData.MconfigEndPoint;
+  return accepted;
+}
+
+}  // namespace palvine

@@ -1,0 +1,39 @@
+#pragma once
+// Client of the privileged local network service: Go's net/rpc over HTTP
+// (a CONNECT handshake, then gob messages) on 127.0.0.1, at the port the
+// service writes into its port file.
+
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace palvine {
+
+inline constexpr std::string_view kPortFileName = "service.rpc_lock";
+inline constexpr std::string_view kServiceHost = "127.0.0.1";
+inline constexpr std::string_view kServiceMethod = "Service.UIToService";
+inline constexpr std::string_view kRpcConnectRequest = "CONNECT /_goRPC_ HTTP/1.0\n\n";
+// The status of the handshake's answer "HTTP/1.0 200 Connected to Go RPC".
+inline constexpr std::string_view kRpcConnectedStatus = "200 Connected to Go RPC";
+
+// Logged by every caller of the service when a call fails, before the cause.
+inline constexpr std::string_view kErrorResult = "Error Result : ";
+
+// One call of the service method with the request {method, params}, on its
+// own connection, closed before returning; no time-out. True with the
+// reply's `data`; false with the cause in `error` (also the service's own
+// error text, and an `error` member in the reply that is not null).
+//
+// The parameters can carry the key password, so the service is trusted
+// first: the port file must be a regular file owned by root or by this user
+// and not writable by group or others, and the socket listening on the port
+// must belong to root or to this user.
+bool DORPC(std::string_view method, const std::vector<std::string>& params, std::string& data, std::string& error);
+
+// DORPC for the callers that only need success: a failure is logged as
+// ERRO kErrorResult + cause, on the caller's line.
+bool CallLocalService(std::string_view method, const std::vector<std::string>& params,
+                      std::source_location where = std::source_location::current());
+
+}  // namespace palvine

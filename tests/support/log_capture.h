@@ -1,0 +1,28 @@
+#pragma once
+// The engine log opened in a temporary folder, read back line by line.
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace palvine::test {
+
+class LogCapture {
+ public:
+  LogCapture();   // opens ui.log in a fresh folder
+  ~LogCapture();  // closes the log
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // The "[LEVEL]:message" part of every line written since the last call.
+  std::vector<std::string> Take();
+  const std::string& path() const { return path_; }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+  size_t offset_ = 0;
+};
+
+}  // namespace palvine::test
