@@ -11,8 +11,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "tests/support/provisioning_service.h"
 #include "tests/support/test_support.h"
@@ -313,6 +315,21 @@ TEST_F(HttpsClientTest, CertificateFolderAloneIsTrusted) {
   EXPECT_TRUE(response.ok()) << response.cause;
 }
 
+TEST_F(HttpsClientTest, ProxyComesFromTheEnvironment) {
+  https::SetWaitLimitsForTesting(std::chrono::seconds(2), std::chrono::seconds(1));
+  SilentListener proxy;
+  ScopedEnv httpsProxy("https_proxy", "http://127.0.0.1:" + std::to_string(proxy.port()));
+  Response viaProxy = https::Perform(Get(service_.Url("/config")));
+  EXPECT_EQ(viaProxy.failure, Failure::Send);
+  EXPECT_TRUE(proxy.Touched());
+  EXPECT_TRUE(service_.Journal().empty());
+
+  ScopedEnv noProxy("no_proxy", "127.0.0.1");
+  Response direct = https::Perform(Get(service_.Url("/config")));
+  EXPECT_TRUE(direct.ok()) << direct.cause;
+  EXPECT_FALSE(proxy.Touched());
+}
+
 // ---- nothing in clear, nothing injected ----
 
 TEST_F(HttpsClientTest, PlainHttpNeverReachesTheWire) {
@@ -400,6 +417,25 @@ TEST_F(HttpsClientTest, EventPostIsCappedInAllOtherRequestsAreNot) {
   Response slow = https::Perform(Get(service_.Url("/userinfo")));
   EXPECT_TRUE(slow.ok()) << slow.cause;
   EXPECT_EQ(slow.status, 200);
+}
+
+TEST_F(HttpsClientTest, RequestWaitsWhileTheServiceHoldsIt) {
+  service_.SetScenario(R"({"token": {"gate": "token", "json": {"access_token": "late"}}})");
+  std::atomic<bool> done{false};
+  Response response;
+  std::thread worker([&] {
+    Request request;
+    request.method = Method::Post;
+    request.url = service_.Url("/token");
+    response = https::Perform(request);
+    done = true;
+  });
+  ASSERT_TRUE(service_.WaitForRequests(1));
+  EXPECT_FALSE(done);
+  service_.OpenGate("token");
+  worker.join();
+  EXPECT_TRUE(response.ok()) << response.cause;
+  EXPECT_EQ(AsText(response.body), R"({"access_token":"late"})");
 }
 
 // ---- one client for a series ----

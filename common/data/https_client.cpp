@@ -137,8 +137,16 @@ bool CheckHeaders(const Request& request, std::string& cause) {
   return true;
 }
 
+bool Append(SlistPtr& list, const char* line) {
+  curl_slist* grown = curl_slist_append(list.get(), line);
+  if (grown == nullptr) return false;
+  (void)list.release();  // grown is the same list, one item longer
+  list.reset(grown);
+  return true;
+}
+
 // "Name: value", or "Name;" which makes libcurl send the header with an empty value.
-void AppendHeader(SlistPtr& list, std::string_view name, std::string_view value) {
+bool AppendHeader(SlistPtr& list, std::string_view name, std::string_view value) {
   SecureBytes line;
   std::string canonical = CanonicalHeaderName(name);
   line.reserve(canonical.size() + value.size() + 3);
@@ -151,12 +159,9 @@ void AppendHeader(SlistPtr& list, std::string_view name, std::string_view value)
     line.insert(line.end(), value.begin(), value.end());
   }
   line.push_back('\0');
-  curl_slist* grown = curl_slist_append(list.get(), reinterpret_cast<const char*>(line.data()));
-  if (grown != nullptr) {
-    (void)list.release();
-    list.reset(grown);
-  }
+  bool appended = Append(list, reinterpret_cast<const char*>(line.data()));
   Erase(line);
+  return appended;
 }
 
 bool IsRedirectStatus(long status) { return status >= 300 && status < 400 && status != 304; }
@@ -295,6 +300,7 @@ Client::Client() : handle_(std::make_unique<Handle>()) {}
 Client::~Client() = default;
 
 Response Client::Perform(const Request& request) {
+  GlobalInit();
   std::string cause;
   if (!CheckUrl(request.url, cause)) return Fail(Failure::Create, std::move(cause));
 
@@ -304,7 +310,6 @@ Response Client::Perform(const Request& request) {
   if (scheme != "https") return Fail(Failure::Send, "unsupported protocol scheme \"" + scheme + "\"");
   if (!CheckHeaders(request, cause)) return Fail(Failure::Send, std::move(cause));
 
-  GlobalInit();
   if (!handle_->easy) {
     handle_->easy.reset(curl_easy_init());
     if (!handle_->easy) return Fail(Failure::Send, "could not create the HTTP client");
@@ -315,25 +320,17 @@ Response Client::Perform(const Request& request) {
 
   SlistPtr headers;
   bool hasContentType = false;
+  bool built = true;
   for (const auto& header : request.headers) {
     if (Lower(header.name) == "content-type") hasContentType = true;
-    AppendHeader(headers, header.name, AsText(header.value));
+    built = built && AppendHeader(headers, header.name, AsText(header.value));
   }
-  if (request.userAgent) AppendHeader(headers, kUserAgentHeader, *request.userAgent);
+  if (request.userAgent) built = built && AppendHeader(headers, kUserAgentHeader, *request.userAgent);
   // libcurl would add these on its own: a form content type on every POST and
   // a 100-continue wait on large bodies.
-  if (request.method == Method::Post && !hasContentType) {
-    curl_slist* grown = curl_slist_append(headers.get(), "Content-Type:");
-    if (grown != nullptr) {
-      (void)headers.release();
-      headers.reset(grown);
-    }
-  }
-  curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
-  if (grown != nullptr) {
-    (void)headers.release();
-    headers.reset(grown);
-  }
+  if (request.method == Method::Post && !hasContentType) built = built && Append(headers, "Content-Type:");
+  built = built && Append(headers, "Expect:");
+  if (!built) return Fail(Failure::Send, "out of memory");
 
   Response response;
   Transfer transfer;

@@ -153,6 +153,15 @@ std::vector<JournalEntry> ProvisioningService::Journal() const {
   return entries;
 }
 
+bool ProvisioningService::WaitForRequests(size_t count, std::chrono::milliseconds limit) const {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  while (Journal().size() < count) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 void ProvisioningService::ClearJournal() { unlink((dir_ / "journal.jsonl").c_str()); }
 
 void ProvisioningService::OpenGate(std::string_view name) { WriteFile(dir_ / ("gates/" + std::string(name)), ""); }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ class ProvisioningService {
   // Replaces the scenario; the service reads it again for the next request.
   void SetScenario(std::string_view json);
   std::vector<JournalEntry> Journal() const;
+  // Waits until the journal holds at least `count` requests (a request is
+  // journaled as it arrives, before any gate or delay); false on time-out.
+  bool WaitForRequests(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   void ClearJournal();
   void OpenGate(std::string_view name);
   std::string Log() const;  // the service's standard output and error
