@@ -168,22 +168,6 @@ void ProvisioningService::OpenGate(std::string_view name) { WriteFile(dir_ / ("g
 
 std::string ProvisioningService::Log() const { return ReadFile(dir_ / "service.log"); }
 
-ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) saved_ = old;
-  if (value) {
-    setenv(name_.c_str(), value->c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (saved_) {
-    setenv(name_.c_str(), saved_->c_str(), 1);
-  } else {
-    unsetenv(name_.c_str());
-  }
-}
 
 ServiceTrust::ServiceTrust(const ProvisioningService& service) {
   env_.push_back(std::make_unique<ScopedEnv>("SSL_CERT_FILE", service.CaFile()));

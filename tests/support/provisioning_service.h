@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/peer_process.h"
+
 #include "tests/support/test_support.h"
 
 namespace palvine::test {
@@ -80,19 +82,6 @@ class ProvisioningService {
   int port_ = 0;
   std::string baseUrl_;
   std::string startError_;
-};
-
-// Sets (or with nullopt unsets) an environment variable until scope end.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, std::optional<std::string> value);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
 };
 
 // Trust in the service's CA through SSL_CERT_FILE, SSL_CERT_DIR unset and no
