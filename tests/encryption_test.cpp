@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
-#include "tests/support/process.h"
+#include "tests/support/command.h"
+#include "common/utilities/device_identity_for_testing.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace palvine::encryption {
 namespace {
 
 using test::ReadFile;
-using test::RunProcess;
+using test::RunCommand;
 using test::TempDir;
 using test::WriteFile;
 
@@ -58,12 +62,12 @@ TEST_F(Encryption, IndependentImplementationReadsAndWritesTheFormat) {
   SecureBytes stored = Encrypt("profiles \xC3\xA9");
   std::string file = home_ / "store.bin";
   WriteFile(file, AsText(stored));
-  auto decrypted = RunProcess({kPython, Peer(), "decrypt", KeyPath(), file});
-  ASSERT_EQ(decrypted.exitCode, 0);
+  auto decrypted = RunCommand({kPython, Peer(), "decrypt", KeyPath(), file});
+  ASSERT_EQ(decrypted.status, 0);
   EXPECT_EQ(decrypted.output, "profiles \xC3\xA9");
 
   std::string written = home_ / "python.bin";
-  ASSERT_EQ(RunProcess({kPython, Peer(), "encrypt", KeyPath(), written, "[\"from python\"]"}).exitCode, 0);
+  ASSERT_EQ(RunCommand({kPython, Peer(), "encrypt", KeyPath(), written, "[\"from python\"]"}).status, 0);
   SecureBytes plain;
   std::string error;
   ASSERT_TRUE(DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(written)), plain, error)) << error;
@@ -115,7 +119,7 @@ TEST_F(Encryption, WrappedKeyOfAnotherSizeIsRejected) {
       "w=k.public_key().encrypt(b'0'*16,o)\n"
       "n=b'1'*12\n"
       "open(sys.argv[2],'wb').write(struct.pack('>I',len(w))+w+n+AESGCM(b'0'*16).encrypt(n,b'hi',None))\n";
-  ASSERT_EQ(RunProcess({kPython, "-c", script, KeyPath(), file}).exitCode, 0);
+  ASSERT_EQ(RunCommand({kPython, "-c", script, KeyPath(), file}).status, 0);
   SecureBytes plain;
   std::string error;
   EXPECT_FALSE(DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(file)), plain, error));
@@ -130,8 +134,8 @@ TEST_F(Encryption, KeyFileVariants) {
     auto end = pem.find("-----END");
     return pem.substr(start, end - start);
   };
-  auto pkcs8 = RunProcess({"/usr/bin/openssl", "pkey", "-in", KeyPath()});  // writes PKCS#8 "PRIVATE KEY"
-  ASSERT_EQ(pkcs8.exitCode, 0);
+  auto pkcs8 = RunCommand({"/usr/bin/openssl", "pkey", "-in", KeyPath()});  // writes PKCS#8 "PRIVATE KEY"
+  ASSERT_EQ(pkcs8.status, 0);
   struct Case {
     const char* name;
     std::string content;
@@ -183,6 +187,95 @@ TEST(EncryptionSeed, SumsBigEndianWordsAndDropsAPartialWord) {
   EXPECT_EQ(SeedFromBytes(wraps), 1);
   SecureBytes partial{0, 0, 0, 0, 0, 0, 0, 5, 0xAA};
   EXPECT_EQ(SeedFromBytes(partial), 5);
+}
+
+}  // namespace
+}  // namespace palvine::encryption
+
+namespace palvine::encryption {
+namespace {
+
+// Legacy stores come from the older client; a Go program writes them exactly
+// as it did. Without Go on the machine these cases are skipped.
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+class LegacyEncryption : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (access("/usr/bin/go", X_OK) != 0) GTEST_SKIP() << "go not installed";
+    setenv("HOME", home_.path().c_str(), 1);
+    ASSERT_EQ(mkdir((root_ / "etc").c_str(), 0755), 0);
+    identity_for_testing::SetRoot(root_.path());
+    identity_for_testing::SetLoginName("alice");
+  }
+  void TearDown() override {
+    identity_for_testing::SetRoot("");
+    identity_for_testing::SetLoginName(std::nullopt);
+  }
+  std::string WriteLegacyStore(const std::string& machineId, const std::string& plaintext) {
+    test::WriteFile(root_ / "etc/machine-id", machineId + "\n");
+    std::string out = home_ / ".selvo-palvine/profiles.wyqdata";
+    mkdir((home_ / ".selvo-palvine").c_str(), 0700);
+    std::string cache = test::BinaryDir() + "/go-cache";
+    auto result = RunCommand({"/usr/bin/env", "GOCACHE=" + cache, "GO111MODULE=off", "GOFLAGS=", "/usr/bin/go", "run",
+                              test::SourceDir() + "/tests/peers/legacystore/main.go", machineId, "alice", plaintext,
+                              out});
+    EXPECT_EQ(result.status, 0) << result.output;
+    return out;
+  }
+  TempDir home_;
+  TempDir root_;
+};
+
+TEST_F(LegacyEncryption, LegacyStoreIsReadAndMigratedWithABackup) {
+  std::string file = WriteLegacyStore("0123456789abcdef0123456789abcdef", "[{\"legacy\":true}]");
+  std::string legacyBytes = ReadFile(file);
+  test::LogCapture log;
+  std::string error;
+  ASSERT_TRUE(MigrateEncryptedFile(file, error)) << error;
+  EXPECT_EQ(ReadFile(file + ".legacy.backup"), legacyBytes);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  SecureBytes plain;
+  ASSERT_TRUE(DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(file)), plain, error)) << error;
+  EXPECT_EQ(AsText(plain), "[{\"legacy\":true}]");
+  std::string lines = Joined(log.Take());
+  EXPECT_NE(lines.find(std::string(kTryingLegacy)), std::string::npos);
+  EXPECT_NE(lines.find(std::string(kMigratedPrefix) + file + std::string(kMigratedSuffix)), std::string::npos);
+  EXPECT_NE(lines.find(std::string(kBackupSaved) + file + ".legacy.backup"), std::string::npos);
+  EXPECT_EQ(lines.find(std::string(kNotAligned)), std::string::npos);
+}
+
+TEST_F(LegacyEncryption, UnalignedMachineIdentifierUsesTheWholeWordsOnly) {
+  std::string file = WriteLegacyStore("0123456789abcdef0123456789abcd", "[]");
+  test::LogCapture log;
+  SecureBytes plain;
+  std::string error;
+  ASSERT_TRUE(TryDecryptWithLegacyKey(ToSecureBytes(ReadFile(file)), plain, error)) << error;
+  EXPECT_EQ(AsText(plain), "[]");
+  EXPECT_NE(Joined(log.Take()).find(std::string(kNotAligned)), std::string::npos);
+}
+
+TEST_F(LegacyEncryption, OtherLoginOrMachineFailsAndNonHexHasNoKey) {
+  std::string file = WriteLegacyStore("0123456789abcdef0123456789abcdef", "[]");
+  SecureBytes data = ToSecureBytes(ReadFile(file));
+  identity_for_testing::SetLoginName("bob");
+  SecureBytes plain;
+  std::string error;
+  EXPECT_FALSE(TryDecryptWithLegacyKey(data, plain, error));
+  EXPECT_EQ(error, kGcmFailed);
+  test::WriteFile(root_ / "etc/machine-id", "not-hex-at-all-0123456789abcdef\n");
+  EXPECT_FALSE(TryDecryptWithLegacyKey(data, plain, error));
+  EXPECT_EQ(error, kNoLegacyKey);
+  EXPECT_FALSE(TryDecryptWithLegacyKey(SecureBytes{}, plain, error));
+  EXPECT_EQ(error, kNothingToUnprotect);
+  EXPECT_FALSE(TryDecryptWithLegacyKey(SecureBytes(5, 1), plain, error));
+  EXPECT_EQ(error, kNoLegacyKey);  // key is checked before the size
 }
 
 }  // namespace

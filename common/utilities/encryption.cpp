@@ -14,7 +14,9 @@
 
 #include "common/data/data_folder.h"
 #include "common/logger/log.h"
+#include "common/utilities/device_identity.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/go_rand.h"
 #include "common/utilities/file_io.h"
 #include "common/utilities/openssl_ptr.h"
 
@@ -273,6 +275,34 @@ int64_t SeedFromBytes(const SecureBytes& bytes) {
   return static_cast<int64_t>(sum);
 }
 
+bool GetPerUserKeyBasedOnMachineId(SecureBytes& key, std::string& error) {
+  Erase(key);
+  std::string id;
+  if (!GetUniqueMachineId(id, error)) return false;
+  SecureBytes bytes;
+  if (id.size() % 2 != 0) {
+    error = "encoding/hex: odd length hex string";
+    return false;
+  }
+  for (size_t i = 0; i < id.size(); i += 2) {
+    int high = OPENSSL_hexchar2int(static_cast<unsigned char>(id[i]));
+    int low = OPENSSL_hexchar2int(static_cast<unsigned char>(id[i + 1]));
+    if (high < 0 || low < 0) {
+      error = "encoding/hex: invalid byte at offset " + std::to_string(high < 0 ? i : i + 1);
+      return false;
+    }
+    bytes.push_back(static_cast<uint8_t>(high << 4 | low));
+  }
+  SecureBytes drawn(32, 0);
+  gorand::SeedAndRead(SeedFromBytes(bytes), drawn.data(), drawn.size());
+  std::string login = GetCurrentUserName();
+  SecureBytes input = drawn;
+  input.insert(input.end(), login.begin(), login.end());
+  key.assign(SHA256_DIGEST_LENGTH, 0);
+  SHA256(input.data(), input.size(), key.data());
+  return true;
+}
+
 bool TryDecryptWithLegacyKey(const SecureBytes& data, SecureBytes& plaintext, std::string& error) {
   if (data.empty()) {
     error = kNothingToUnprotect;
@@ -346,10 +376,3 @@ bool MigrateEncryptedFile(const std::string& path, std::string& error) {
 
 }  // namespace palvine::encryption
 
-namespace palvine::encryption {
-bool GetPerUserKeyBasedOnMachineId(SecureBytes& key, std::string& error) {
-  key.clear();
-  error = "not yet";
-  return false;
-}
-}  // namespace palvine::encryption
