@@ -56,7 +56,7 @@ Copyright © 2025 Morvantine</translation>
     <name>InitialScreenForm</name>
     <message>
         <source>Don't set it up</source>
-        <translation>Kurma</translation>
+        <translation>Kurulum yapma</translation>
     </message>
     <message>
         <source>Network Profile</source>
