@@ -1,0 +1,362 @@
+#include "common/data/profile_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+#include <optional>
+
+#include "common/data/data_folder.h"
+#include "common/data/engine_state.h"
+#include "common/logger/log.h"
+#include "common/utilities/base64.h"
+#include "common/utilities/encryption.h"
+#include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
+#include "common/utilities/json_codec.h"
+
+namespace palvine {
+namespace {
+
+std::string Str(std::string_view a, std::string_view b) {
+  std::string s(a);
+  s.append(b);
+  return s;
+}
+
+struct StoreState {
+  // storeFileMutex: guards the file and, beyond that, the in-memory list and
+  // lastModTime, which the window's thread reads while a background add saves.
+  std::mutex storeFileMutex;
+  std::vector<PalvineProfile> savedProfiles;
+  std::optional<timespec> lastModTime;  // empty: the next sync loads
+  // The last load could not read the file: a save must not overwrite it.
+  bool unreadable = false;
+};
+
+StoreState& Store() {
+  static StoreState* state = new StoreState();
+  return *state;
+}
+
+bool SameTime(const std::optional<timespec>& a, const timespec& b) {
+  return a.has_value() && a->tv_sec == b.tv_sec && a->tv_nsec == b.tv_nsec;
+}
+
+enum class StatResult { Exists, Missing, Failed };
+
+StatResult StatStore(const std::string& path, timespec& modified) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? StatResult::Missing : StatResult::Failed;
+  modified = info.st_mtim;
+  return StatResult::Exists;
+}
+
+bool NormalizeTokenField(json::Json& object, std::string_view key) {
+  auto it = object.find(json::SecureString(key.data(), key.size()));
+  if (it == object.end() || !it->is_string()) return false;
+  const auto& text = it->template get_ref<const json::SecureString&>();
+  std::string_view view(text.data(), text.size());
+  if (isCanonicalBase64(view)) return false;
+  std::string encoded = base64::EncodeStd(view);
+  *it = json::SecureString(encoded.data(), encoded.size());
+  Erase(encoded);
+  return true;
+}
+
+// Older stores held tokens as plain text where base64 is expected now.
+bool LegacyNormalize(const SecureBytes& plaintext, std::vector<PalvineProfile>& out) {
+  json::Json doc;
+  std::string error;
+  if (!json::Parse(AsText(plaintext), doc, error) || !(doc.is_array() || doc.is_null())) {
+    if (error.empty()) error = json::TopLevelError(doc, "[]map[string]interface {}");
+    log::Error(Str(kLegacyConversionError, error));
+    return false;
+  }
+  bool replaced = false;
+  if (doc.is_array()) {
+    for (json::Json& element : doc) {
+      if (element.is_null()) continue;
+      if (!element.is_object()) {
+        log::Error(Str(kLegacyConversionError, json::TopLevelError(element, "map[string]interface {}")));
+        return false;
+      }
+      replaced |= NormalizeTokenField(element, "mOtp");
+      auto token = element.find(json::SecureString("mAccessToken"));
+      if (token != element.end() && token->is_object()) replaced |= NormalizeTokenField(*token, "access_token");
+    }
+  }
+  log::Info(replaced ? kLegacyNormalized : kLegacyNoNormalization);
+  json::Writer writer;
+  writer.Value(doc);
+  SecureBytes again = writer.TakeBytes();
+  json::Json reparsed;
+  std::vector<PalvineProfile> profiles;
+  if (!json::Parse(AsText(again), reparsed, error) || !Decode(reparsed, profiles, error)) {
+    log::Error(Str(kLegacyFinalFailed, error));
+    return false;
+  }
+  out = std::move(profiles);
+  return true;
+}
+
+// The caller holds storeFileMutex.
+void LoadDataFileLocked(StoreState& state) {
+  std::string path = StoreFilePath();
+  timespec modified{};
+  if (StatStore(path, modified) == StatResult::Missing) {
+    log::Info(kNoProfilesExist);
+    return;
+  }
+  SecureBytes plaintext;
+  std::string error;
+  if (!LoadDataFromFile(path, plaintext, error)) {
+    log::Error(Str(kErrorReadingProfiles, error));
+    state.unreadable = true;
+    return;
+  }
+  json::Json doc;
+  std::vector<PalvineProfile> profiles;
+  bool parsed = json::Parse(AsText(plaintext), doc, error);
+  if (!parsed) log::Error(kCorruptJson);
+  if (parsed && Decode(doc, profiles, error)) {
+    state.savedProfiles = std::move(profiles);
+    state.lastModTime = modified;
+    state.unreadable = false;
+    return;
+  }
+  if (LegacyNormalize(plaintext, profiles)) {
+    state.savedProfiles = std::move(profiles);
+    state.lastModTime = modified;
+    state.unreadable = false;
+    return;
+  }
+  state.unreadable = true;
+}
+
+void SyncLocked(StoreState& state) {
+  timespec modified{};
+  switch (StatStore(StoreFilePath(), modified)) {
+    case StatResult::Missing:
+      log::Info(kNoProfilesExist);
+      state.savedProfiles.clear();
+      state.unreadable = false;
+      return;
+    case StatResult::Failed:
+      return;  // keep the list; the next call tries again
+    case StatResult::Exists:
+      if (!SameTime(state.lastModTime, modified)) LoadDataFileLocked(state);
+      return;
+  }
+}
+
+// An unreadable store is kept under another name before anything replaces it,
+// so the profiles in it can still be recovered.
+void SetAsideUnreadableLocked(StoreState& state, const std::string& path) {
+  if (!state.unreadable) return;
+  timespec modified{};
+  if (StatStore(path, modified) != StatResult::Exists) {
+    state.unreadable = false;
+    return;
+  }
+  std::string aside = path + std::string(kUnreadableSuffix) + std::to_string(std::time(nullptr));
+  if (::rename(path.c_str(), aside.c_str()) == 0) {
+    log::Error(Str(kUnreadableMovedAside, aside));
+    state.unreadable = false;
+  }
+}
+
+// The caller holds storeFileMutex. Returns the failure cause, empty on success.
+std::string SaveDataFileLocked(StoreState& state) {
+  json::Writer writer;
+  Write(writer, state.savedProfiles);
+  SecureBytes plaintext = writer.TakeBytes();
+  std::string path = StoreFilePath();
+  SetAsideUnreadableLocked(state, path);
+  std::string error;
+  if (!SaveDataToFile(plaintext, path, error)) {
+    log::Error(kErrorSaving);
+    return error;
+  }
+  log::Info(kProfileDataUpdated);
+  timespec modified{};
+  if (StatStore(path, modified) != StatResult::Exists) {
+    log::Error(kNoProfilesExist);
+    return std::string(kNoProfilesExist);
+  }
+  state.lastModTime = modified;
+  return {};
+}
+
+bool SameToken(const PalvineProfile& a, const PalvineProfile& b) {
+  return a.MaccessToken.MaccessToken.bytes == b.MaccessToken.MaccessToken.bytes;
+}
+
+}  // namespace
+
+std::string StoreFilePath() { return GetUserDataFolder(kStoreFileName); }
+
+bool isCanonicalBase64(std::string_view text) {
+  if (text.empty()) return false;
+  SecureBytes decoded;
+  if (!base64::DecodeStd(text, decoded)) return false;
+  return base64::EncodeStd(decoded) == text;
+}
+
+bool LoadDataFromFile(const std::string& path, SecureBytes& plaintext, std::string& error) {
+  SecureBytes data;
+  if (!ReadWholeFile(path, data, error)) {
+    log::Error(Str(kCantReadFile, error));
+    return false;
+  }
+  bool usedLegacy = false;
+  if (!encryption::DecryptBytesWithFallback(data, plaintext, usedLegacy, error)) {
+    log::Error(Str(kDecryptionError, error));
+    return false;
+  }
+  if (usedLegacy) {
+    log::Info(Str(kLegacyDetected, path));
+    std::string cause;
+    if (!encryption::MigrateEncryptedFile(path, cause)) log::Error(Str(kMigrationFailed, cause));
+  }
+  return true;
+}
+
+bool SaveDataToFile(const SecureBytes& plaintext, const std::string& path, std::string& error) {
+  SecureBytes encrypted;
+  if (!encryption::EncryptBytesWithSecureGPG(plaintext, encrypted, error)) {
+    log::Error(Str(kFailedProtecting, error));
+    return false;
+  }
+  // A store the user cannot write stays as it is, as writing in place would.
+  int mode = 0600;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+      error = SystemErrorText("open", path, S_ISDIR(info.st_mode) ? EISDIR : errno);
+      log::Error(Str(kFailedWriting, error));
+      return false;
+    }
+    mode = static_cast<int>(info.st_mode & 07777);
+  }
+  if (!WriteFileAtomically(path, encrypted, mode, error)) {
+    log::Error(Str(kFailedWriting, error));
+    return false;
+  }
+  return true;
+}
+
+void syncDataFile() {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+}
+
+int64_t GetProfileCount() {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  return static_cast<int64_t>(state.savedProfiles.size());
+}
+
+PalvineProfile GetProfileByIndex(int64_t index) {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  if (index < 0 || index >= static_cast<int64_t>(state.savedProfiles.size())) return {};
+  return state.savedProfiles[static_cast<size_t>(index)];
+}
+
+void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&)>& visit) {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  visit(state.savedProfiles);
+}
+
+bool SaveCurrentProfile() {
+  StoreState& state = Store();
+  const PalvineProfile& current = Engine().CurrentProfile;
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  std::vector<PalvineProfile> before = state.savedProfiles;
+  bool matched = false;
+  for (PalvineProfile& stored : state.savedProfiles) {
+    if (stored.MconfigEndPointUrl != current.MconfigEndPointUrl && !SameToken(stored, current)) continue;
+    matched = true;
+    stored = current;
+    stored.Motp = current.MaccessToken.MaccessToken;
+    stored.MconfigEndPointUrl = current.Mendpoints.Mconfig;
+  }
+  if (!matched) state.savedProfiles.push_back(current);
+  if (!SaveDataFileLocked(state).empty()) {
+    // A failed save leaves the list as it was: the profile is not shown.
+    state.savedProfiles = std::move(before);
+    return false;
+  }
+  return true;
+}
+
+bool DeleteCurrentProfile() {
+  const PalvineProfile& current = Engine().CurrentProfile;
+  if (current.MconfigEndPointUrl.empty()) {
+    log::Error(kNoDeletionCriteria);
+    return false;
+  }
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  const std::string& organization = current.MuserInfo.MorganizationName;
+  auto& list = state.savedProfiles;
+  auto found = std::find_if(list.begin(), list.end(), [&](const PalvineProfile& p) {
+    return p.MconfigEndPointUrl == current.MconfigEndPointUrl;
+  });
+  if (found == list.end()) {
+    log::Error(Str(kFailedFindingProfile, organization));
+    return false;
+  }
+  PalvineProfile removed = *found;
+  auto position = found - list.begin();
+  list.erase(found);
+  std::string cause = SaveDataFileLocked(state);
+  if (!cause.empty()) {
+    list.insert(list.begin() + position, std::move(removed));
+    log::Error(Str(kFailedSavingData, cause));
+    return false;
+  }
+  log::Info(Str(kRemovedProfile, organization));
+  return true;
+}
+
+bool RevokeCurrentProfile(int64_t index, bool revoked) {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  if (index < 0 || index >= static_cast<int64_t>(state.savedProfiles.size())) {
+    log::Error(kInvalidProfileIndex);
+    return false;
+  }
+  PalvineProfile& stored = state.savedProfiles[static_cast<size_t>(index)];
+  bool before = stored.MIsRevoked;
+  stored.MIsRevoked = revoked;
+  std::string cause = SaveDataFileLocked(state);
+  if (!cause.empty()) {
+    stored.MIsRevoked = before;
+    log::Error(Str(kFailedToSaveProfile, cause));
+    return false;
+  }
+  return true;
+}
+
+void ResetProfileStoreForTesting() {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  state.savedProfiles.clear();
+  state.lastModTime.reset();
+  state.unreadable = false;
+}
+
+}  // namespace palvine

@@ -1,0 +1,125 @@
+#include "common/utilities/file_io.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/utilities/errors.h"
+
+namespace palvine {
+namespace {
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
+  Erase(out);
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (file.fd < 0) {
+    if (errorNumber) *errorNumber = errno;
+    error = SystemErrorText("open", path, errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
+  uint8_t buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errorNumber) *errorNumber = errno;
+      error = SystemErrorText("read", path, errno);
+      OPENSSL_cleanse(buffer, sizeof buffer);
+      Erase(out);
+      return false;
+    }
+    if (n == 0) break;
+    out.insert(out.end(), buffer, buffer + n);
+  }
+  OPENSSL_cleanse(buffer, sizeof buffer);
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, int mode, std::string& error,
+                         ReplaceMode replace, int* errorNumber) {
+  auto fail = [&](const char* operation, const std::string& name, int number) {
+    if (errorNumber) *errorNumber = number;
+    error = SystemErrorText(operation, name, number);
+    return false;
+  };
+  std::string temp = path + ".tmp-XXXXXX";
+  int raw = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (raw < 0) return fail("open", temp, errno);
+  Fd file(raw);
+  if (::fchmod(file.fd, static_cast<mode_t>(mode)) != 0) {
+    int number = errno;
+    ::unlink(temp.c_str());
+    return fail("chmod", temp, number);
+  }
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(file.fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int number = errno;
+      ::unlink(temp.c_str());
+      return fail("write", temp, number);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(file.fd) != 0) {
+    int number = errno;
+    ::unlink(temp.c_str());
+    return fail("sync", temp, number);
+  }
+  int renamed = replace == ReplaceMode::NoReplace
+                    ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
+                    : ::rename(temp.c_str(), path.c_str());
+  if (renamed != 0) {
+    int number = errno;
+    ::unlink(temp.c_str());
+    return fail("rename", path, number);
+  }
+  // Make the rename itself durable.
+  Fd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd >= 0) ::fsync(folder.fd);
+  return true;
+}
+
+bool MakeFolders(const std::string& path, int mode, std::string& error) {
+  if (path.empty()) return true;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    error = SystemErrorText("mkdir", path, ENOTDIR);
+    return false;
+  }
+  std::string parent = FolderOf(path);
+  if (parent != path && !MakeFolders(parent, mode, error)) return false;
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
+    error = SystemErrorText("mkdir", path, errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace palvine

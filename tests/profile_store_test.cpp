@@ -1,0 +1,279 @@
+#include "common/data/profile_store.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "common/data/data_folder.h"
+#include "common/data/engine_state.h"
+#include "common/utilities/encryption.h"
+#include "lib/palvine.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_support.h"
+
+namespace palvine {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::TempDir;
+
+bool Contains(const std::vector<std::string>& lines, std::string_view text) {
+  for (const auto& line : lines)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class ProfileStore : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("HOME", home_.path().c_str(), 1);
+    ResetProfileStoreForTesting();
+    Engine().CurrentProfile = PalvineProfile();
+  }
+  std::string StorePath() const { return home_ / ".selvo-palvine/profiles.wyqdata"; }
+
+  // The working profile an add would have built.
+  static void SetWorking(const std::string& configUrl, const std::string& token, const std::string& organization,
+                         const std::string& endpointConfig = "") {
+    PalvineProfile& p = Engine().CurrentProfile;
+    p = PalvineProfile();
+    p.Motp = json::ByteString::FromText("otp-" + token);
+    p.MconfigEndPointUrl = configUrl;
+    p.MaccessToken.MaccessToken = json::ByteString::FromText(token);
+    p.Mendpoints.Mconfig = endpointConfig.empty() ? configUrl : endpointConfig;
+    p.MuserInfo.MorganizationName = organization;
+  }
+
+  std::string Plaintext() {
+    SecureBytes plain;
+    std::string error;
+    EXPECT_TRUE(encryption::DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(StorePath())), plain, error)) << error;
+    return std::string(AsText(plain));
+  }
+
+  void WritePlaintextStore(std::string_view plaintext) {
+    SecureBytes out;
+    std::string error;
+    GetUserDataFolder();
+    ASSERT_TRUE(encryption::EncryptBytesWithSecureGPG(ToSecureBytes(plaintext), out, error)) << error;
+    test::WriteFile(StorePath(), AsText(out));
+  }
+
+  TempDir home_;
+  test::LogCapture log_;
+};
+
+TEST_F(ProfileStore, NoStoreFileThenFirstSaveCreatesAnOwnerOnlyFile) {
+  EXPECT_EQ(GetProfileCount(), 0);
+  EXPECT_TRUE(Contains(log_.Take(), "[INFO]:No profiles exist"));
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  struct stat info {};
+  ASSERT_EQ(stat(StorePath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(GetProfileCount(), 1);
+  EXPECT_TRUE(Contains(log_.Take(), "[INFO]:Profile data updated"));
+  // A new process reads the same profile from the file.
+  ResetProfileStoreForTesting();
+  EXPECT_EQ(GetProfileByIndex(0).MuserInfo.MorganizationName, "Org A");
+  EXPECT_EQ(GetProfileByIndex(0).Motp.text(), "otp-tok-a");
+}
+
+TEST_F(ProfileStore, SameConfigurationUrlReplacesInPlaceWithTokenAndEndpointRewritten) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  SetWorking("https://b/config", "tok-b", "Org B");
+  ASSERT_TRUE(SaveCurrentProfile());
+  SetWorking("https://a/config", "tok-a2", "Org A renamed", "https://a/config-v2");
+  ASSERT_TRUE(SaveCurrentProfile());
+  ASSERT_EQ(GetProfileCount(), 2);
+  PalvineProfile first = GetProfileByIndex(0);
+  EXPECT_EQ(first.MuserInfo.MorganizationName, "Org A renamed");
+  EXPECT_EQ(first.Motp.text(), "tok-a2");
+  EXPECT_EQ(first.MconfigEndPointUrl, "https://a/config-v2");
+  EXPECT_EQ(GetProfileByIndex(1).MuserInfo.MorganizationName, "Org B");
+  // The working profile itself is untouched by the rewrite.
+  EXPECT_EQ(Engine().CurrentProfile.Motp.text(), "otp-tok-a2");
+}
+
+TEST_F(ProfileStore, TwoMatchesAreBothReplacedAndDeleteRemovesTheFirst) {
+  WritePlaintextStore(
+      R"([{"mConfigEndPointUrl":"https://x/config","mUserInfo":{"organization_name":"one"}},)"
+      R"({"mConfigEndPointUrl":"https://y/config","mAccessToken":{"access_token":"dG9r"},"mUserInfo":{"organization_name":"two"}}])");
+  SetWorking("https://x/config", "tok", "same", "https://x/config");
+  ASSERT_TRUE(SaveCurrentProfile());
+  ASSERT_EQ(GetProfileCount(), 2);
+  EXPECT_EQ(GetProfileByIndex(0), GetProfileByIndex(1));
+  EXPECT_EQ(GetProfileByIndex(1).MuserInfo.MorganizationName, "same");
+  Engine().CurrentProfile.MconfigEndPointUrl = "https://x/config";
+  ASSERT_TRUE(DeleteCurrentProfile());
+  EXPECT_EQ(GetProfileCount(), 1);
+  EXPECT_TRUE(Contains(log_.Take(), "[INFO]: Removed Profile with detail: same"));
+}
+
+TEST_F(ProfileStore, DeletingTheLastProfileLeavesAnEmptyListInTheFile) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  ASSERT_TRUE(DeleteCurrentProfile());
+  EXPECT_EQ(Plaintext(), "[]");
+  ResetProfileStoreForTesting();
+  EXPECT_EQ(GetProfileCount(), 0);
+}
+
+TEST_F(ProfileStore, DeleteFailures) {
+  Engine().CurrentProfile = PalvineProfile();
+  EXPECT_FALSE(DeleteCurrentProfile());
+  SetWorking("https://missing/config", "t", "Nobody");
+  EXPECT_FALSE(DeleteCurrentProfile());
+  auto lines = log_.Take();
+  EXPECT_TRUE(Contains(lines, "[ERRO]:No deletion criteria found"));
+  EXPECT_TRUE(Contains(lines, "[ERRO]: Failed finding profile with detail: Nobody"));
+}
+
+TEST_F(ProfileStore, RevokeMarkAndBadIndexesLeaveTheFileUntouched) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  std::string bytes = ReadFile(StorePath());
+  for (int64_t index : {int64_t{-1}, int64_t{1}}) {
+    EXPECT_FALSE(Lib_RevokeCurrentProfile(index, true));
+    EXPECT_EQ(ReadFile(StorePath()), bytes);
+  }
+  EXPECT_TRUE(Contains(log_.Take(), "[ERRO]:Invalid profile index"));
+  ASSERT_TRUE(Lib_RevokeCurrentProfile(0, true));
+  ResetProfileStoreForTesting();
+  EXPECT_TRUE(GetProfileByIndex(0).MIsRevoked);
+}
+
+TEST_F(ProfileStore, PlainTextTokensAreNormalisedByTheLegacyPath) {
+  WritePlaintextStore(R"([{"mOtp":"abc","mAccessToken":{"access_token":"YWJj"},"mConfigEndPointUrl":"u"}])");
+  ASSERT_EQ(GetProfileCount(), 1);
+  EXPECT_EQ(GetProfileByIndex(0).Motp.text(), "abc");
+  EXPECT_TRUE(Contains(log_.Take(), "[INFO]:Legacy fallback: normalized plaintext token fields to base64"));
+  ASSERT_TRUE(RevokeCurrentProfile(0, false));  // any save writes the canonical form
+  EXPECT_NE(Plaintext().find(R"("mOtp":"YWJj")"), std::string::npos);
+}
+
+TEST_F(ProfileStore, CorruptPlaintextKeepsTheListAndSaysSo) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  WritePlaintextStore("{not json");
+  EXPECT_EQ(GetProfileCount(), 1);  // the list in memory stays
+  auto lines = log_.Take();
+  EXPECT_TRUE(Contains(lines, "[ERRO]:Corrupt Json data in profile"));
+  EXPECT_TRUE(Contains(lines, "[ERRO]:json conversion error (legacy path):"));
+}
+
+TEST_F(ProfileStore, AFileReplacedBehindTheEnginesBackIsReloaded) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  EXPECT_EQ(GetProfileCount(), 1);
+  WritePlaintextStore(R"([{"mConfigEndPointUrl":"1"},{"mConfigEndPointUrl":"2"}])");
+  EXPECT_EQ(GetProfileCount(), 2);
+  EXPECT_EQ(GetProfileByIndex(1).MconfigEndPointUrl, "2");
+}
+
+TEST_F(ProfileStore, AFailedSaveLeavesTheListAsItWas) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  // A folder in the storage key's place: encryption fails even for root.
+  std::string key = home_ / ".selvo-palvine/rsa_key.pem";
+  ASSERT_EQ(unlink(key.c_str()), 0);
+  ASSERT_EQ(mkdir(key.c_str(), 0700), 0);
+  std::string bytes = ReadFile(StorePath());
+  SetWorking("https://b/config", "tok-b", "Org B");
+  EXPECT_FALSE(SaveCurrentProfile());
+  auto lines = log_.Take();
+  EXPECT_TRUE(Contains(lines, "[ERRO]:failed protecting"));
+  EXPECT_TRUE(Contains(lines, "[ERRO]:Error Saving Profile Data"));
+  EXPECT_EQ(ReadFile(StorePath()), bytes);
+  VisitProfiles([](const std::vector<PalvineProfile>& list) {
+    for (const auto& p : list) EXPECT_NE(p.MconfigEndPointUrl, "https://b/config");
+  });
+}
+
+TEST_F(ProfileStore, AFolderInTheStoresPlaceFailsTheWrite) {
+  GetUserDataFolder();
+  ASSERT_EQ(mkdir(StorePath().c_str(), 0700), 0);
+  std::string error;
+  EXPECT_FALSE(SaveDataToFile(ToSecureBytes("[]"), StorePath(), error));
+  EXPECT_TRUE(Contains(log_.Take(), "[ERRO]:Failed writing to file :open " + StorePath() + ": is a directory"));
+}
+
+TEST_F(ProfileStore, AStoreThatNoLongerDecryptsIsSetAsideNotOverwritten) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  std::string original = ReadFile(StorePath());
+  // Another storage key: the store no longer opens.
+  ASSERT_EQ(unlink((home_ / ".selvo-palvine/rsa_key.pem").c_str()), 0);
+  ResetProfileStoreForTesting();
+  EXPECT_EQ(GetProfileCount(), 0);
+  SetWorking("https://b/config", "tok-b", "Org B");
+  ASSERT_TRUE(SaveCurrentProfile());
+  auto lines = log_.Take();
+  EXPECT_TRUE(Contains(lines, "[ERRO]:Error reading profiles data :"));
+  std::string aside;
+  for (const auto& line : lines) {
+    auto at = line.find(kUnreadableMovedAside);
+    if (at != std::string::npos) aside = line.substr(at + kUnreadableMovedAside.size());
+  }
+  ASSERT_FALSE(aside.empty());
+  EXPECT_TRUE(aside.starts_with(StorePath() + ".unreadable-"));
+  EXPECT_EQ(ReadFile(aside), original);
+  EXPECT_EQ(GetProfileCount(), 1);
+}
+
+TEST_F(ProfileStore, KilledWhileSavingTheStoreAlwaysOpens) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());  // creates the storage key once
+  std::mt19937 random(12345);
+  for (int i = 0; i < 100; ++i) {
+    pid_t child = fork();
+    if (child == 0) {
+      for (int n = 0;; ++n) {
+        SetWorking("https://k/" + std::to_string(n % 7), "tok", std::string(2000, 'x'));
+        SaveCurrentProfile();
+      }
+    }
+    usleep(std::uniform_int_distribution<int>(0, 15000)(random));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    SecureBytes plain;
+    std::string error;
+    ASSERT_TRUE(encryption::DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(StorePath())), plain, error))
+        << "iteration " << i << ": " << error;
+    std::vector<PalvineProfile> profiles;
+    ASSERT_TRUE(FromJsonText(AsText(plain), profiles, error)) << error;
+  }
+}
+
+TEST_F(ProfileStore, ConcurrencyListWhileSaving) {
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) {
+      int64_t count = GetProfileCount();
+      EXPECT_GE(count, 0);
+      VisitProfiles([](const std::vector<PalvineProfile>& list) {
+        for (const auto& p : list) EXPECT_FALSE(p.MconfigEndPointUrl.empty());
+      });
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    SetWorking("https://c/" + std::to_string(i), "tok" + std::to_string(i), "Org");
+    ASSERT_TRUE(SaveCurrentProfile());
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(GetProfileCount(), 30);
+}
+
+}  // namespace
+}  // namespace palvine
