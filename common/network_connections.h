@@ -1,0 +1,79 @@
+#pragma once
+// A profile's network connections, installed and removed by the privileged
+// local network service, and the certificate and key files in the data
+// folder that the service reads for them.
+
+#include <string>
+#include <string_view>
+
+#include "common/data/records.h"
+
+namespace palvine {
+
+// Methods of the local network service.
+inline constexpr std::string_view kAddNetworkConnection = "add_network_connection";
+inline constexpr std::string_view kAddWiredNetworkConnection = "add_wired_network_connection";
+inline constexpr std::string_view kDeleteNetwork = "delete_network";
+
+// Endings of a connection's files after its name.
+inline constexpr std::string_view kCaFileEnding = "-ca.pem";
+inline constexpr std::string_view kUserFileEnding = "-user.pem";
+inline constexpr std::string_view kKeyPemFileEnding = "-key.pem";
+inline constexpr std::string_view kKeyP12FileEnding = "-key.p12";
+
+// Log texts (failures of the service itself: kErrorResult of rpc_client.h).
+inline constexpr std::string_view kErrorWritingToFile = "Error writing to a file : ";
+inline constexpr std::string_view kErrorCreatingPkcs12 = "Error creating pkcs12 file : ";
+inline constexpr std::string_view kInstalledWireless = "Succesfully Installed wireless Network";
+inline constexpr std::string_view kInstalledWired = "Succesfully Installed wired Network";
+inline constexpr std::string_view kDeletedWireless = "Succesfully Deleted wireless Network";
+inline constexpr std::string_view kDeletedWired = "Succesfully Deleted wired Network";
+inline constexpr std::string_view kWiredConfigRemoved = "Wired config removed  : ";
+inline constexpr std::string_view kWirelessConfigRemoved = "Wireless config removed  : ";
+inline constexpr std::string_view kDeletedNetwork = "Succesfully Deleted  Network";
+inline constexpr std::string_view kUnableToRemoveProfile = "Unable to remove currrent profile ";
+// "Error deleting " + file name + " : " + cause.
+inline constexpr std::string_view kErrorDeleting = "Error deleting ";
+inline constexpr std::string_view kErrorDeletingSeparator = " : ";
+
+// The one mapping from a connection name (an SSID or an organisation's name,
+// both chosen by the service) to the stem of its file names in the data
+// folder. A name without "/", NUL or control characters, other than "", "."
+// and "..", is its own stem; in any other name those bytes, the dots of "."
+// and "..", and "%" become "%" and two upper-case hex digits ("" has nothing
+// to escape and stays ""). A stem followed by an ending therefore always
+// names a file directly inside the data folder.
+std::string ConnectionFileStem(std::string_view connectionName);
+
+// ConnectionFileStem(connectionName) + ending.
+std::string ConnectionFileName(std::string_view connectionName, std::string_view ending);
+
+// Writes `bytes` to the data folder's file `fileName` (a plain name, as
+// ConnectionFileName gives), created or truncated, never through a symbolic
+// link, and owner-only (0600) also when it existed with another mode. True
+// with the full path in `path`; false with kErrorWritingToFile + cause in
+// `error`.
+bool DataToFile(std::string_view bytes, std::string_view fileName, std::string& path, std::string& error);
+
+// Removes the connection's "-ca.pem" and "-user.pem" files (a missing one is
+// a failure) and its "-key.pem" and "-key.p12" files where they exist. Each
+// failure is logged at WARN; false with the last one's cause in `error`.
+bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& error);
+
+// Writes the files of the profile's wireless (Passpoint before plain) and,
+// when the machine has an Ethernet interface, wired connection and asks the
+// service to install them. True when every installation attempted succeeded,
+// also when none was; a failed wireless installation skips the wired one.
+bool InstallNetworkProfileRPC(const PalvineProfile& profile);
+
+// Asks the service to remove the wireless (Passpoint, else plain) or the
+// wired connection; true when it did.
+bool removeWirelessNetworkConfig(const PalvineProfile& profile);
+bool removeWiredNetworkConfig(const PalvineProfile& profile);
+
+// Before a refresh installs the profile again: removes what the first
+// matching rule names (Passpoint dual wired: wired then wireless; Passpoint:
+// wireless; wired: wired; otherwise wireless) and logs the outcome.
+void DeleteCurrentNetwork(const PalvineProfile& profile);
+
+}  // namespace palvine
