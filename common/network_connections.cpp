@@ -14,6 +14,7 @@
 #include "common/service/rpc_client.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
 #include "common/utilities/pkcs12.h"
 #include "common/utilities/secure_bytes.h"
 
@@ -106,34 +107,15 @@ bool DataToFile(std::string_view bytes, std::string_view fileName, std::string& 
   path.clear();
   error.clear();
   std::string target = GetUserDataFolder(fileName);
-  int fd;
-  do {
-    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = std::string(kErrorWritingToFile) + SystemErrorText("open", target, errno);
+  // A new file renamed into place: owner-only whatever mode an old one had,
+  // and a link standing at the name is replaced, never followed.
+  std::string cause;
+  if (!WriteFileAtomically(target, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0600, cause)) {
+    error = std::string(kErrorWritingToFile) + cause;
     return false;
   }
-  // An existing file keeps its mode through O_TRUNC; the key must not.
-  bool ok = ::fchmod(fd, 0600) == 0;
-  if (!ok) error = std::string(kErrorWritingToFile) + SystemErrorText("chmod", target, errno);
-  size_t written = 0;
-  while (ok && written < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = std::string(kErrorWritingToFile) + SystemErrorText("write", target, n < 0 ? errno : EIO);
-      ok = false;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && ok && errno != EINTR) {
-    error = std::string(kErrorWritingToFile) + SystemErrorText("close", target, errno);
-    ok = false;
-  }
-  if (ok) path = std::move(target);
-  return ok;
+  path = std::move(target);
+  return true;
 }
 
 bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& error) {

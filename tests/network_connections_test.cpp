@@ -444,24 +444,28 @@ TEST_F(NetworkConnections, AFileThatCannotBeWrittenStopsTheInstallation) {
   PalvineProfile profile = WithCredential(RsaCredential());
   SetWireless(profile, "Office WiFi", "wifi@example.org");
 
-  // A symbolic link in a file's place is not followed.
+  // A symbolic link in a file's place is replaced, never followed.
   std::filesystem::create_symlink(outside / "target", Data("Office WiFi-ca.pem"));
   log_.Take();
-  EXPECT_FALSE(InstallNetworkProfileRPC(profile));
+  EXPECT_TRUE(InstallNetworkProfileRPC(profile));
   EXPECT_EQ(ReadFile(outside / "target"), "untouched");
   EXPECT_EQ(Mode(outside / "target"), 0644);
-  EXPECT_TRUE(HasLine(log_.Take(), Error(std::string(kErrorWritingToFile) + "open " + Data("Office WiFi-ca.pem") +
-                                         ": too many levels of symbolic links")));
+  EXPECT_FALSE(std::filesystem::is_symlink(Data("Office WiFi-ca.pem")));
+  EXPECT_EQ(Mode(Data("Office WiFi-ca.pem")), 0600);
+  EXPECT_EQ(Calls(service).size(), 1u);
+  std::filesystem::remove(Data("Office WiFi-user.pem"));
+  std::filesystem::remove(Data("Office WiFi-key.pem"));
+  size_t callsBefore = Calls(service).size();
 
   // A folder in the certificate's place: the CA file is written, nothing more.
   std::filesystem::remove(Data("Office WiFi-ca.pem"));
   std::filesystem::create_directory(Data("Office WiFi-user.pem"));
   EXPECT_FALSE(InstallNetworkProfileRPC(profile));
-  EXPECT_TRUE(HasLine(log_.Take(), Error(std::string(kErrorWritingToFile) + "open " + Data("Office WiFi-user.pem") +
+  EXPECT_TRUE(HasLine(log_.Take(), Error(std::string(kErrorWritingToFile) + "rename " + Data("Office WiFi-user.pem") +
                                          ": is a directory")));
   EXPECT_EQ(ReadFile(Data("Office WiFi-ca.pem")), NetworkCas());
   EXPECT_FALSE(FileExists(Data("Office WiFi-key.pem")));
-  EXPECT_TRUE(Calls(service).empty());
+  EXPECT_EQ(Calls(service).size(), callsBefore);
 }
 
 TEST_F(NetworkConnections, DeleteCurrentNetworkTable) {
