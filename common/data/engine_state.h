@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/data/csr_attributes.h"
 #include "common/data/records.h"
 
 namespace palvine {
@@ -18,6 +19,7 @@ struct EngineState {
   PasspointConfigData passpointConfig;
   WirelessConfigData wirelessConfig;
   WiredConfigData wiredConfig;
+  CSRAttributes csrAttributes;  // in force for the next certificate request
   Certificates certificateData;
   std::string userAgentCache;
 };

@@ -1,0 +1,148 @@
+#include "common/data/network_config.h"
+
+#include <string>
+#include <utility>
+
+#include "common/data/engine_state.h"
+#include "common/data/service_api.h"
+
+namespace palvine {
+
+void jsonBytesToPasspointConfigData(const SecureBytes& body, PasspointConfigData& record) {
+  DecodeServiceAnswer(
+      body, record, [](const PasspointConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any,
+      [](const json::Json& doc, PasspointConfigData& r) {
+        r.MorganizationName = FlatText(doc, "organization_name");
+        r.Mssid = FlatText(doc, "ssid");
+        r.MfriendlyName = FlatText(doc, "friendly_name");
+        r.MdomainName = FlatText(doc, "domain_name");
+        r.Mrealm = FlatText(doc, "realm");
+        r.MauthMethod = FlatText(doc, "auth_method");
+        r.MrecommendedIdentity = FlatText(doc, "recommended_identity");
+        r.MuserName = FlatText(doc, "username");
+        r.MserverTrustCa = FlatText(doc, "server_trust_ca");
+        r.MestEndpoint = FlatText(doc, "est_endpoint");
+        Erase(r.MestToken);
+        r.MestToken = FlatText(doc, "est_token");
+        r.MdualWiredNetwork = FlatBool(doc, "dual_wired_network");
+      });
+}
+
+void jsonBytesToWirelessConfigData(const SecureBytes& body, WirelessConfigData& record) {
+  DecodeServiceAnswer(
+      body, record, [](const WirelessConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any,
+      [](const json::Json& doc, WirelessConfigData& r) {
+        r.MorganizationName = FlatText(doc, "organization_name");
+        r.Mssid = FlatText(doc, "ssid");
+        r.MauthMethod = FlatText(doc, "auth_method");
+        r.MrecommendedIdentity = FlatText(doc, "recommended_identity");
+        r.MuserName = FlatText(doc, "username");
+        r.MserverTrustCa = FlatText(doc, "server_trust_ca");
+        r.MestEndpoint = FlatText(doc, "est_endpoint");
+        Erase(r.MestToken);
+        r.MestToken = FlatText(doc, "est_token");
+        r.MdualWiredNetwork = FlatBool(doc, "dual_wired_network");
+      });
+}
+
+void jsonBytesToWiredConfigData(const SecureBytes& body, WiredConfigData& record) {
+  DecodeServiceAnswer(
+      body, record, [](const WiredConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any,
+      [](const json::Json& doc, WiredConfigData& r) {
+        r.MorganizationName = FlatText(doc, "organization_name");
+        r.MauthMethod = FlatText(doc, "auth_method");
+        r.MrecommendedIdentity = FlatText(doc, "recommended_identity");
+        r.MuserName = FlatText(doc, "username");
+        r.MserverTrustCa = FlatText(doc, "server_trust_ca");
+        r.MestEndpoint = FlatText(doc, "est_endpoint");
+        Erase(r.MestToken);
+        r.MestToken = FlatText(doc, "est_token");
+      });
+}
+
+namespace {
+
+// One configuration download: POST with the access token, then the decoded
+// record replaces both copies, whatever it holds.
+template <class Record, class DecodeFn>
+bool DownloadConfig(const std::string& url, Record& engineCopy, Record& profileCopy, DecodeFn decode) {
+  EngineState& e = Engine();
+  https::Request request = NewServiceRequest(https::Method::Post, url);
+  AddApiKey(request, e.accessToken.MaccessToken.text());
+  AnswerRules rules;
+  rules.texts = https::kPostTexts;
+  rules.refused = std::string(kFailedToAuthenticate);
+  rules.trimLineFeeds = true;
+  ServiceAnswer answer = SendServiceRequest(request, rules);
+  if (!answer.ok) return false;
+
+  Record record;
+  decode(answer.body, record);
+  bool received = !record.MestToken.empty();
+  WipeRecord(engineCopy);
+  engineCopy = record;
+  WipeRecord(profileCopy);
+  profileCopy = std::move(record);
+  return received;
+}
+
+template <class Source>
+void CopyWiredFields(const Source& source, WiredConfigData& wired) {
+  wired.MorganizationName = source.MorganizationName;
+  wired.MauthMethod = source.MauthMethod;
+  wired.MrecommendedIdentity = source.MrecommendedIdentity;
+  wired.MuserName = source.MuserName;
+  wired.MserverTrustCa = source.MserverTrustCa;
+  wired.MestEndpoint = source.MestEndpoint;
+  Erase(wired.MestToken);
+  wired.MestToken = source.MestToken;
+}
+
+}  // namespace
+
+bool DownloadPasspointConfig() {
+  EngineState& e = Engine();
+  return DownloadConfig(e.endPoints.Mpasspoint, e.passpointConfig, e.CurrentProfile.MpasspointProfile,
+                        jsonBytesToPasspointConfigData);
+}
+
+bool DownloadWirelesssConfig() {
+  EngineState& e = Engine();
+  return DownloadConfig(e.endPoints.Mwireless, e.wirelessConfig, e.CurrentProfile.MwirelessProfile,
+                        jsonBytesToWirelessConfigData);
+}
+
+bool DownloadWiredConfig() {
+  EngineState& e = Engine();
+  return DownloadConfig(e.endPoints.Mwired, e.wiredConfig, e.CurrentProfile.MwiredProfile,
+                        jsonBytesToWiredConfigData);
+}
+
+bool ComputeWiredConfig() {
+  EngineState& e = Engine();
+  bool derived = true;
+  if (!e.endPoints.Mpasspoint.empty()) {
+    CopyWiredFields(e.passpointConfig, e.wiredConfig);
+  } else if (!e.endPoints.Mwireless.empty()) {
+    CopyWiredFields(e.wirelessConfig, e.wiredConfig);
+  } else {
+    derived = false;
+  }
+  WipeRecord(e.CurrentProfile.MwiredProfile);
+  e.CurrentProfile.MwiredProfile = e.wiredConfig;
+  return derived;
+}
+
+bool DownloadNetworkConfig() {
+  EngineState& e = Engine();
+  bool result = false;
+  if (!e.endPoints.Mpasspoint.empty()) result = DownloadPasspointConfig();
+  if (!e.endPoints.Mwireless.empty()) result = DownloadWirelesssConfig();
+  if (!e.endPoints.Mwired.empty()) return DownloadWiredConfig();
+  if (e.CurrentProfile.MpasspointProfile.MdualWiredNetwork || e.CurrentProfile.MwirelessProfile.MdualWiredNetwork) {
+    return ComputeWiredConfig();
+  }
+  return result;
+}
+
+}  // namespace palvine
