@@ -1,0 +1,189 @@
+#include "common/profile_add.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "common/data/browser_link.h"
+#include "common/data/engine_state.h"
+#include "common/data/est.h"
+#include "common/data/network_config.h"
+#include "common/data/profile_store.h"
+#include "common/data/service_api.h"
+#include "common/logger/log.h"
+#include "common/network/devices.h"
+#include "common/network_connections.h"
+#include "common/operation_status.h"
+#include "common/utilities/json_codec.h"
+
+namespace palvine {
+namespace {
+
+struct BackgroundAdd {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool running = false;
+};
+
+// Never destroyed: the background add may outlive static destruction.
+BackgroundAdd& Background() {
+  static BackgroundAdd* state = new BackgroundAdd();
+  return *state;
+}
+
+bool InstallWorkingProfile() { return InstallNetworkProfileRPC(Engine().CurrentProfile); }
+
+constexpr ProfileStep kAddSteps[] = {
+    {kAddStep2, DownloadAccessToken, 30, kErrorDownload},
+    {kAddStep3, DownloadUserInfo, 40, kErrorDownload},
+    {kAddStep4, DownloadNetworkConfig, 50, kErrorDownload},
+    {kAddStep5, DownloadAndSaveCertificates, 60, kErrorCertificate},
+    {kAddStep6, DownloadCertificateUsingEST, 70, kErrorEst},
+    {kAddStep7, InstallWorkingProfile, 80, kErrorConfiguration},
+    {kAddStep8, SaveCurrentProfile, 90, kErrorFile},
+};
+
+void SendAddEvent(bool success, const std::string& time) {
+  const DisplayProfileOperationFormat& result = LastOperationResult();
+  ProvisioningEvent event;
+  event.MeventType = success ? kEventSuccess : kEventFailure;
+  event.Mtimestamp = time;
+  event.Mmessage = success ? std::string(kEventAddSucceeded) : result.error.value_or("");
+  event.Mdetail = success ? std::string() : result.detail;
+  // Sent with an API key that is present but empty; its outcome changes nothing.
+  SendEventLog(event, {}, SecureBytes{});
+}
+
+// Runs the add; returns the final code (100 or the failure code).
+int64_t RunAdd(std::string_view link) {
+  ResetOperationResult();
+  ClearWorkingState();
+  std::string stepLog;
+
+  if (!ParseBrowserData(link)) {
+    stepLog.append(kAddStep0).append(kStepFailed);
+    FailProfileStep(stepLog, kErrorInvalidSyntax, -9);
+    return -9;
+  }
+  stepLog.append(kAddStep0).append(kStepDone);
+  setProfileAddStatus(10);
+
+  static constexpr ProfileStep kEndpoints[] = {{kAddStep1, GetEndPointsFromServer, 20, kErrorNetwork}};
+  if (int64_t failed = RunProfileSteps(kEndpoints, stepLog)) return failed;
+
+  if (CheckWiredInterface(stepLog) == WiredCheck::Failed) {
+    FailProfileStep(stepLog, kErrorNoWiredInterface, -18);
+    return -18;
+  }
+  if (int64_t failed = RunProfileSteps(kAddSteps, stepLog)) return failed;
+
+  DisplayProfileOperationFormat& result = LastOperationResult();
+  result.result = true;
+  result.detail = stepLog;
+  return 100;
+}
+
+void WipeWorkingAccessToken() {
+  Engine().accessToken.MaccessToken.Reset();
+  Engine().CurrentProfile.MaccessToken.MaccessToken.Reset();
+}
+
+}  // namespace
+
+std::string EventTime() { return FormatRfc3339Seconds(Time::Now()); }
+
+void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t code) {
+  DisplayProfileOperationFormat& result = LastOperationResult();
+  result.detail = stepLog;
+  result.error = std::string(error);
+  ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+  setProfileAddStatus(code);
+}
+
+int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog) {
+  for (const ProfileStep& step : steps) {
+    stepLog.append(step.text);
+    if (!step.run()) {
+      stepLog.append(kStepFailed);
+      int64_t code = -(step.code - 1);
+      FailProfileStep(stepLog, step.error, code);
+      return code;
+    }
+    stepLog.append(kStepDone);
+    setProfileAddStatus(step.code);
+  }
+  return 0;
+}
+
+WiredCheck CheckWiredInterface(std::string& stepLog) {
+  if (!GetInterfaceName(false).empty()) return WiredCheck::Ok;
+  const EndPointsData& endpoints = Engine().endPoints;
+  if (endpoints.Mwireless.empty() && endpoints.Mpasspoint.empty()) {
+    stepLog.append(kNoWiredCapability);
+    log::Error(kWiredOnlyNoInterfaceLog);
+    stepLog.append(kStepFailed);
+    return WiredCheck::Failed;
+  }
+  log::Warn(kNoWiredInterfaceLog);
+  stepLog.append(kNoWiredInterfaceNote);
+  return WiredCheck::Warned;
+}
+
+std::string ProfileAdd(std::string_view link) {
+  std::lock_guard operation(OperationLock());
+  int64_t code = RunAdd(link);
+  std::string time = EventTime();
+  bool success = code == 100;
+  if (success) {
+    ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+    setProfileAddStatus(100);
+    SendAddEvent(true, time);
+  } else {
+    SendAddEvent(false, time);
+    setProfileAddStatus(code);
+  }
+  ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+  std::string document = EncodeOperationResult(LastOperationResult());
+  WipeWorkingAccessToken();
+  return document;
+}
+
+void WaitForBackgroundAdd() {
+  BackgroundAdd& background = Background();
+  std::unique_lock lock(background.mutex);
+  background.ended.wait(lock, [&] { return !background.running; });
+}
+
+void ProfileAddAsync(std::string_view link) {
+  std::string copy(link);
+  BackgroundAdd& background = Background();
+  {
+    // The previous add may still be sending its event after its final code:
+    // its tail must not touch the state of the new one.
+    std::unique_lock lock(background.mutex);
+    background.ended.wait(lock, [&] { return !background.running; });
+    background.running = true;
+  }
+  ResetProfileAddStatus();
+  ProfileAuthFailed().store(false);
+  auto run = [](std::string link) {
+    ProfileAdd(link);
+    Erase(link);
+    BackgroundAdd& state = Background();
+    {
+      std::lock_guard lock(state.mutex);
+      state.running = false;
+    }
+    state.ended.notify_all();
+  };
+  try {
+    std::thread(run, copy).detach();
+  } catch (const std::system_error& e) {
+    log::Error(std::string(kBackgroundStartFailed) + e.what());
+    run(copy);
+  }
+  Erase(copy);
+}
+
+}  // namespace palvine
