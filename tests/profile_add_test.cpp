@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <thread>
 
@@ -244,6 +245,132 @@ TEST(ProfileAdd, SynchronousAddReturnsTheDocumentAsAJsonString) {
   ASSERT_TRUE(encoded.ends_with("\\n }\""));
   std::string document = nlohmann::json::parse(encoded);
   EXPECT_EQ(nlohmann::json::parse(document)["detail"], FullSuccessLog());
+}
+
+}  // namespace
+}  // namespace palvine
+
+namespace palvine {
+namespace {
+
+const char* kPasspointConfig = R"({"config": {"json": {
+  "config_endpoint": "{base}/config", "est_endpoint": "{base}/est/", "passpoint_endpoint": "{base}/passpoint",
+  "wired_endpoint": "", "reauth_url": "{base}/reauth", "token_endpoint": "{base}/token",
+  "userinfo_endpoint": "{base}/userinfo", "events_endpoint": "{base}/events", "wireless_endpoint": "{base}/wireless",
+  "self_service_endpoint": "{base}/selfservice"}}})";
+
+TEST(ProfileAdd, SecondAddOfAnotherOrganisationKeepsNothingOfTheFirst) {
+  ProvisioningWorld world({kPasspointConfig, true});
+  test::ProvisioningService second(R"({"token": {"json": {"access_token": "access-token-2"}},
+      "userinfo": {"json": {"organization_name": "Second Org"}},
+      "wireless": {"json": {"organization_name": "Second Org", "ssid": "SecondWireless", "auth_method": "EAP-TLS",
+        "server_trust_ca": "{ca_pem}", "est_endpoint": "{base}/est/", "est_token": "est-token-2"}}})");
+  // Trust both test CAs.
+  std::string bundle = world.Home() + "/cas.pem";
+  test::WriteFile(bundle, test::ReadFile(world.service().CaFile()) + test::ReadFile(second.CaFile()));
+  test::ScopedEnv trust("SSL_CERT_FILE", bundle);
+
+  Lib_ProfileAddAsync(world.Link().c_str());
+  ASSERT_EQ(PollUntilDone().back(), 100);
+  Lib_ProfileAddAsync(world.Link("token-2", second.Url("/config")).c_str());
+  ASSERT_EQ(PollUntilDone().back(), 100);
+
+  ASSERT_EQ(GetProfileCount(), 2);
+  PalvineProfile first = GetProfileByIndex(0), latest = GetProfileByIndex(1);
+  EXPECT_EQ(first.MpasspointProfile.Mssid, "TestPasspoint");
+  EXPECT_TRUE(latest.MpasspointProfile.Mssid.empty());
+  EXPECT_EQ(latest.MwirelessProfile.Mssid, "SecondWireless");
+  EXPECT_EQ(latest.MuserInfo.MorganizationName, "Second Org");
+  int enrollmentsAtFirst = 0;
+  for (const auto& entry : world.service().Journal()) enrollmentsAtFirst += entry.route == "simpleenroll";
+  EXPECT_EQ(enrollmentsAtFirst, 1);
+  bool enrolledAtSecond = false;
+  for (const auto& entry : second.Journal())
+    if (entry.route == "simpleenroll") enrolledAtSecond = entry.Header("Authorization") == "Bearer est-token-2";
+  EXPECT_TRUE(enrolledAtSecond);
+  auto calls = world.netService().Journal();
+  ASSERT_FALSE(calls.empty());
+  for (const auto& param : calls.back().params) EXPECT_EQ(param.find("TestPasspoint"), std::string::npos);
+}
+
+TEST(ProfileAddConcurrency, NewAddWaitsForThePreviousAddsEventWhileAPollerRuns) {
+  ProvisioningWorld world({R"({"events": {"status": 204, "gate": "event"}})", true});
+  std::atomic<bool> stop{false};
+  std::thread poller([&] {
+    while (!stop) {
+      (void)Lib_ProfileAddStatusPercent();
+      (void)Lib_ProfileAddStatusAuthFailed();
+      char* text = nullptr;
+      Lib_ProfileAddStatusDetail(&text);
+      std::free(text);
+      Lib_ProfileList(&text);
+      std::free(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Lib_ProfileAddAsync(world.Link().c_str());
+  // The first add publishes 100, then its event waits at the gate.
+  for (int i = 0; i < 20000 && Lib_ProfileAddStatusPercent() != 100; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  ASSERT_TRUE(world.service().WaitForRequests(1));
+  std::atomic<bool> secondStarted{false};
+  std::thread starter([&] {
+    Lib_ProfileAddAsync(world.Link("token-2").c_str());
+    secondStarted = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(secondStarted);  // still waiting for the first add's tail
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  world.service().OpenGate("event");
+  starter.join();
+  EXPECT_EQ(PollUntilDone().back(), 100);
+  stop = true;
+  poller.join();
+  int events = 0;
+  for (const auto& entry : world.service().Journal()) events += entry.route == "events";
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(GetProfileCount(), 1);  // same configuration URL: replaced in place
+}
+
+TEST(ProfileAdd, NoSecretReachesTheLogOrAnyPlainFile) {
+  ProvisioningWorld world;
+  Lib_ProfileAddAsync(world.Link().c_str());
+  ASSERT_EQ(PollUntilDone().back(), 100);
+  std::string password = GetProfileByIndex(0).McertPassword;
+  ASSERT_EQ(password.size(), 32u);
+  const std::string secrets[] = {"one-time-token-1", "access-token-1", "est-token-1", password};
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(world.DataFile(""))) {
+    std::string name = entry.path().filename();
+    bool secretFile = name == "profiles.wyqdata" || name == "rsa_key.pem" || name.ends_with("-ca.pem") ||
+                      name.ends_with("-user.pem") || name.ends_with("-key.pem") || name.ends_with("-key.p12");
+    if (entry.is_regular_file() && !secretFile) files.push_back(entry.path());
+  }
+  ASSERT_FALSE(files.empty());  // ui.log at least
+  for (const auto& file : files) {
+    std::string content = test::ReadFile(file);
+    for (const auto& secret : secrets) EXPECT_EQ(content.find(secret), std::string::npos) << file;
+  }
+}
+
+TEST(ProfileAdd, EventTimeCarriesTheLocalOffset) {
+  struct Case {
+    const char* zone;
+    const char* suffix;
+  } cases[] = {{"UTC", "Z"}, {"Asia/Kolkata", "+05:30"}};
+  for (const auto& c : cases) {
+    test::ScopedEnv zone("TZ", c.zone);
+    tzset();
+    ProvisioningWorld world;
+    Lib_ProfileAddAsync(world.Link().c_str());
+    ASSERT_EQ(PollUntilDone().back(), 100);
+    auto journal = world.service().Journal();
+    std::string time = nlohmann::json::parse(journal.back().body)["events"][0]["event_time"];
+    EXPECT_TRUE(time.ends_with(c.suffix)) << time;
+    EXPECT_EQ(time.size(), std::string("2026-01-01T00:00:00").size() + std::string(c.suffix).size()) << time;
+  }
+  tzset();
 }
 
 }  // namespace
