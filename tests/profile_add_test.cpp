@@ -1,8 +1,11 @@
 #include "common/profile_add.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <thread>
 
@@ -101,6 +104,273 @@ TEST(ProfileAdd, SuccessEndToEnd) {
   // The working copy of the access token is wiped; the stored one is kept.
   EXPECT_TRUE(Engine().accessToken.MaccessToken.empty());
   EXPECT_EQ(GetProfileByIndex(0).MaccessToken.MaccessToken.text(), "access-token-1");
+}
+
+}  // namespace
+}  // namespace palvine
+
+namespace palvine {
+namespace {
+
+const char* kWiredOnlyConfig = R"({"config": {"json": {
+  "config_endpoint": "{base}/config", "est_endpoint": "{base}/est/", "passpoint_endpoint": "",
+  "wired_endpoint": "{base}/wired", "reauth_url": "{base}/reauth", "token_endpoint": "{base}/token",
+  "userinfo_endpoint": "{base}/userinfo", "events_endpoint": "{base}/events", "wireless_endpoint": "",
+  "self_service_endpoint": "{base}/selfservice"}}})";
+
+int CountLines(const std::vector<std::string>& lines, const std::string& text) {
+  int n = 0;
+  for (const auto& line : lines) n += line == text;
+  return n;
+}
+
+bool Requested(const std::vector<test::JournalEntry>& journal, std::string_view route) {
+  for (const auto& entry : journal)
+    if (entry.route == route) return true;
+  return false;
+}
+
+TEST(ProfileAdd, EachFailingStepEndsWithItsCodeTextsAndEventAndSavesNothing) {
+  struct Case {
+    const char* what;
+    std::string scenario;
+    bool ethernet;
+    const char* localService;  // stand-in scenario
+    bool badLink;
+    bool keyFolder;  // a folder in the storage key's place: the save fails
+    int64_t code;
+    std::string_view lastText;
+    std::string_view error;
+    const char* lastRoute;  // the last service route asked before the failure
+  } cases[] = {
+      {"link", "{}", true, "{}", true, false, -9, kAddStep0, kErrorInvalidSyntax, nullptr},
+      {"endpoints", R"({"config": {"status": 500}})", true, "{}", false, false, -19, kAddStep1, kErrorNetwork, "config"},
+      {"wired only", kWiredOnlyConfig, false, "{}", false, false, -18, kNoWiredCapability, kErrorNoWiredInterface,
+       "config"},
+      {"token", R"({"token": {"status": 500}})", true, "{}", false, false, -29, kAddStep2, kErrorDownload, "token"},
+      {"user info", R"({"userinfo": {"status": 500}})", true, "{}", false, false, -39, kAddStep3, kErrorDownload,
+       "userinfo"},
+      {"configuration", R"({"wireless": {"status": 500}})", true, "{}", false, false, -49, kAddStep4, kErrorDownload,
+       "wireless"},
+      {"ca certificates", R"({"cacerts": {"status": 500}})", true, "{}", false, false, -59, kAddStep5,
+       kErrorCertificate, "cacerts"},
+      {"enrollment", R"({"simpleenroll": {"status": 500}})", true, "{}", false, false, -69, kAddStep6, kErrorEst,
+       "simpleenroll"},
+      {"install", "{}", true, R"({"add_network_connection": {"error": "refused"}})", false, false, -79, kAddStep7,
+       kErrorConfiguration, "simpleenroll"},
+      {"save", "{}", true, "{}", false, true, -89, kAddStep8, kErrorFile, "simpleenroll"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({c.scenario, c.ethernet});
+    world.netService().SetScenario(c.localService);
+    if (c.keyFolder) {
+      ASSERT_EQ(mkdir(world.DataFile("rsa_key.pem").c_str(), 0700), 0);
+    }
+    std::string link = c.badLink ? "selvodp://provision?nothing=here" : world.Link();
+    Lib_ProfileAddAsync(link.c_str());
+    std::vector<int64_t> seen = PollUntilDone();
+    EXPECT_EQ(seen.back(), c.code);
+    EXPECT_EQ(Lib_ProfileAddStatusPercent(), c.code);
+    EXPECT_EQ(CountLines(world.TakeLog(), "[INFO]:Profile Add Status set to : " + std::to_string(c.code)), 2);
+
+    nlohmann::json status = nlohmann::json::parse(Take(Lib_ProfileAddStatusDetail));
+    std::string detail = status["detail"];
+    EXPECT_EQ(status["result"], false);
+    EXPECT_TRUE(status["error"].is_object());
+    EXPECT_TRUE(detail.ends_with(std::string(c.lastText) + "Failed\n")) << detail;
+
+    auto journal = world.service().Journal();
+    if (c.lastRoute) {
+      EXPECT_TRUE(Requested(journal, c.lastRoute));
+    }
+    // Without an endpoint list the failure event has nowhere to go.
+    if (c.code != -9 && c.code != -19) {
+      ASSERT_FALSE(journal.empty());
+      ASSERT_EQ(journal.back().route, "events");
+      auto event = nlohmann::json::parse(journal.back().body)["events"][0];
+      EXPECT_EQ(event["event_type"], "provision_passpoint_failure");
+      EXPECT_EQ(event["message"], std::string(c.error));
+      EXPECT_EQ(event["detail"], detail);
+    } else {
+      EXPECT_FALSE(Requested(journal, "events"));
+    }
+    if (c.code == -18 || c.code == -19) {
+      EXPECT_FALSE(Requested(journal, "token"));
+    }
+    EXPECT_FALSE(test::FileExists(world.DataFile("profiles.wyqdata")));
+    EXPECT_EQ(GetProfileCount(), 0);
+  }
+}
+
+TEST(ProfileAdd, WirelessProfileWithoutEthernetWarnsAndSucceeds) {
+  ProvisioningWorld world({"{}", false});
+  Lib_ProfileAddAsync(world.Link().c_str());
+  EXPECT_EQ(PollUntilDone().back(), 100);
+  std::string detail = nlohmann::json::parse(Take(Lib_ProfileAddStatusDetail))["detail"];
+  std::string expected = std::string(kAddStep0) + "Done\n" + std::string(kAddStep1) + "Done\n" +
+                         std::string(kNoWiredInterfaceNote) + std::string(kAddStep2) + "Done\n";
+  EXPECT_TRUE(detail.starts_with(expected)) << detail;
+  EXPECT_EQ(CountLines(world.TakeLog(), "[WARN]:" + std::string(kNoWiredInterfaceLog)), 1);
+}
+
+TEST(ProfileAdd, RejectedTokenMarksAuthFailedBeforeTheCodeIsSeen) {
+  ProvisioningWorld world({R"({"token": {"status": 401}})", true});
+  Lib_ProfileAddAsync(world.Link().c_str());
+  // Whoever sees the failure code first also sees the flag.
+  bool flagWithCode = false;
+  for (int i = 0; i < 20000; ++i) {
+    int64_t code = Lib_ProfileAddStatusPercent();
+    if (code < 0) {
+      flagWithCode = Lib_ProfileAddStatusAuthFailed();
+      EXPECT_EQ(code, -29);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  WaitForBackgroundAdd();
+  EXPECT_TRUE(flagWithCode);
+  EXPECT_TRUE(Lib_ProfileAddStatusAuthFailed());
+  EXPECT_EQ(Take(Lib_ProfileGetFailedUrl), world.service().Url("/reauth"));
+}
+
+TEST(ProfileAdd, SynchronousAddReturnsTheDocumentAsAJsonString) {
+  ProvisioningWorld world;
+  char* text = nullptr;
+  std::string link = world.Link();
+  int64_t n = Lib_ProfileAdd(link.c_str(), &text);
+  std::string encoded(text, static_cast<size_t>(n));
+  std::free(text);
+  ASSERT_TRUE(encoded.starts_with("\"{\\n  \\\"result\\\": true,"));
+  ASSERT_TRUE(encoded.ends_with("\\n }\""));
+  std::string document = nlohmann::json::parse(encoded);
+  EXPECT_EQ(nlohmann::json::parse(document)["detail"], FullSuccessLog());
+}
+
+}  // namespace
+}  // namespace palvine
+
+namespace palvine {
+namespace {
+
+const char* kPasspointConfig = R"({"config": {"json": {
+  "config_endpoint": "{base}/config", "est_endpoint": "{base}/est/", "passpoint_endpoint": "{base}/passpoint",
+  "wired_endpoint": "", "reauth_url": "{base}/reauth", "token_endpoint": "{base}/token",
+  "userinfo_endpoint": "{base}/userinfo", "events_endpoint": "{base}/events", "wireless_endpoint": "{base}/wireless",
+  "self_service_endpoint": "{base}/selfservice"}}})";
+
+TEST(ProfileAdd, SecondAddOfAnotherOrganisationKeepsNothingOfTheFirst) {
+  ProvisioningWorld world({kPasspointConfig, true});
+  test::ProvisioningService second(R"({"token": {"json": {"access_token": "access-token-2"}},
+      "userinfo": {"json": {"organization_name": "Second Org"}},
+      "wireless": {"json": {"organization_name": "Second Org", "ssid": "SecondWireless", "auth_method": "EAP-TLS",
+        "server_trust_ca": "{ca_pem}", "est_endpoint": "{base}/est/", "est_token": "est-token-2"}}})");
+  // Trust both test CAs.
+  std::string bundle = world.Home() + "/cas.pem";
+  test::WriteFile(bundle, test::ReadFile(world.service().CaFile()) + test::ReadFile(second.CaFile()));
+  test::ScopedEnv trust("SSL_CERT_FILE", bundle);
+
+  Lib_ProfileAddAsync(world.Link().c_str());
+  ASSERT_EQ(PollUntilDone().back(), 100);
+  Lib_ProfileAddAsync(world.Link("token-2", second.Url("/config")).c_str());
+  ASSERT_EQ(PollUntilDone().back(), 100);
+
+  ASSERT_EQ(GetProfileCount(), 2);
+  PalvineProfile first = GetProfileByIndex(0), latest = GetProfileByIndex(1);
+  EXPECT_EQ(first.MpasspointProfile.Mssid, "TestPasspoint");
+  EXPECT_TRUE(latest.MpasspointProfile.Mssid.empty());
+  EXPECT_EQ(latest.MwirelessProfile.Mssid, "SecondWireless");
+  EXPECT_EQ(latest.MuserInfo.MorganizationName, "Second Org");
+  int enrollmentsAtFirst = 0;
+  for (const auto& entry : world.service().Journal()) enrollmentsAtFirst += entry.route == "simpleenroll";
+  EXPECT_EQ(enrollmentsAtFirst, 1);
+  bool enrolledAtSecond = false;
+  for (const auto& entry : second.Journal())
+    if (entry.route == "simpleenroll") enrolledAtSecond = entry.Header("Authorization") == "Bearer est-token-2";
+  EXPECT_TRUE(enrolledAtSecond);
+  auto calls = world.netService().Journal();
+  ASSERT_FALSE(calls.empty());
+  for (const auto& param : calls.back().params) EXPECT_EQ(param.find("TestPasspoint"), std::string::npos);
+}
+
+TEST(ProfileAddConcurrency, NewAddWaitsForThePreviousAddsEventWhileAPollerRuns) {
+  ProvisioningWorld world({R"({"events": {"status": 204, "gate": "event"}})", true});
+  std::atomic<bool> stop{false};
+  std::thread poller([&] {
+    while (!stop) {
+      (void)Lib_ProfileAddStatusPercent();
+      (void)Lib_ProfileAddStatusAuthFailed();
+      char* text = nullptr;
+      Lib_ProfileAddStatusDetail(&text);
+      std::free(text);
+      Lib_ProfileList(&text);
+      std::free(text);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Lib_ProfileAddAsync(world.Link().c_str());
+  // The first add publishes 100, then its event waits at the gate.
+  for (int i = 0; i < 20000 && Lib_ProfileAddStatusPercent() != 100; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  ASSERT_TRUE(world.service().WaitForRequests(1));
+  std::atomic<bool> secondStarted{false};
+  std::thread starter([&] {
+    Lib_ProfileAddAsync(world.Link("token-2").c_str());
+    secondStarted = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(secondStarted);  // still waiting for the first add's tail
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  world.service().OpenGate("event");
+  starter.join();
+  EXPECT_EQ(PollUntilDone().back(), 100);
+  stop = true;
+  poller.join();
+  int events = 0;
+  for (const auto& entry : world.service().Journal()) events += entry.route == "events";
+  EXPECT_EQ(events, 2);
+  EXPECT_EQ(GetProfileCount(), 1);  // same configuration URL: replaced in place
+}
+
+TEST(ProfileAdd, NoSecretReachesTheLogOrAnyPlainFile) {
+  ProvisioningWorld world;
+  Lib_ProfileAddAsync(world.Link().c_str());
+  ASSERT_EQ(PollUntilDone().back(), 100);
+  std::string password = GetProfileByIndex(0).McertPassword;
+  ASSERT_EQ(password.size(), 32u);
+  const std::string secrets[] = {"one-time-token-1", "access-token-1", "est-token-1", password};
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(world.DataFile(""))) {
+    std::string name = entry.path().filename();
+    bool secretFile = name == "profiles.wyqdata" || name == "rsa_key.pem" || name.ends_with("-ca.pem") ||
+                      name.ends_with("-user.pem") || name.ends_with("-key.pem") || name.ends_with("-key.p12");
+    if (entry.is_regular_file() && !secretFile) files.push_back(entry.path());
+  }
+  ASSERT_FALSE(files.empty());  // ui.log at least
+  for (const auto& file : files) {
+    std::string content = test::ReadFile(file);
+    for (const auto& secret : secrets) EXPECT_EQ(content.find(secret), std::string::npos) << file;
+  }
+}
+
+TEST(ProfileAdd, EventTimeCarriesTheLocalOffset) {
+  struct Case {
+    const char* zone;
+    const char* suffix;
+  } cases[] = {{"UTC", "Z"}, {"Asia/Kolkata", "+05:30"}};
+  for (const auto& c : cases) {
+    test::ScopedEnv zone("TZ", c.zone);
+    tzset();
+    ProvisioningWorld world;
+    Lib_ProfileAddAsync(world.Link().c_str());
+    ASSERT_EQ(PollUntilDone().back(), 100);
+    auto journal = world.service().Journal();
+    std::string time = nlohmann::json::parse(journal.back().body)["events"][0]["event_time"];
+    EXPECT_TRUE(time.ends_with(c.suffix)) << time;
+    EXPECT_EQ(time.size(), std::string("2026-01-01T00:00:00").size() + std::string(c.suffix).size()) << time;
+  }
+  tzset();
 }
 
 }  // namespace
