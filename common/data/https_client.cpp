@@ -64,10 +64,8 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// Rejects what a URL parser refuses before anything is sent: control bytes,
-// a missing scheme before ':', broken percent escapes outside the query, and
-// (for scheme://… URLs) an authority libcurl cannot read. The query is left
-// alone as it travels as given. Causes never echo the URL.
+}  // namespace
+
 bool CheckUrl(std::string_view url, std::string& cause) {
   for (char c : url) {
     unsigned char byte = static_cast<unsigned char>(c);
@@ -108,6 +106,8 @@ bool CheckUrl(std::string_view url, std::string& cause) {
   }
   return true;
 }
+
+namespace {
 
 bool CheckHeaders(const Request& request, std::string& cause) {
   auto checkOne = [&cause](std::string_view name, std::string_view value) {

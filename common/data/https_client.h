@@ -94,6 +94,12 @@ inline constexpr FailureTexts kEndpointTexts{kCreateGetFailed, kGetEndpointsFail
 inline constexpr FailureTexts kEventTexts{kCreatePostFailed, kEventPostingFailed, kReadFailed};
 inline constexpr FailureTexts kRevokeTexts{kRevokeCreateFailed, kRevokePostingFailed, kRevokeReadFailed};
 
+// Rejects what a URL parser refuses before anything is sent: control bytes,
+// a missing scheme before ':', broken percent escapes outside the query, and
+// (for scheme://… URLs) an authority libcurl cannot read. The query is left
+// alone as it travels as given. Causes never echo the URL.
+bool CheckUrl(std::string_view url, std::string& cause);
+
 // The text of that failure followed by its cause; empty when the request worked.
 std::string FailureLine(const Response& response, const FailureTexts& texts);
 

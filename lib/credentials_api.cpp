@@ -1,0 +1,15 @@
+// C interface of the credential list and revocation.
+#include "palvine.h"
+
+#include <string>
+
+#include "common/credentials.h"
+#include "common/utilities/out_text.h"
+
+int64_t Lib_SSCertificateList(int64_t index, char** out) {
+  return palvine::OutText(palvine::SSProfileList(std::to_string(index)).list, out);
+}
+
+int64_t Lib_RevokeCertificate(int64_t index, const char* deviceIdentifier, char** out) {
+  return palvine::OutText(palvine::SSRevokeProfile(std::to_string(index), palvine::InText(deviceIdentifier)), out);
+}
