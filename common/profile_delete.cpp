@@ -1,0 +1,152 @@
+#include "common/profile_delete.h"
+
+#include <mutex>
+#include <optional>
+
+#include "common/data/engine_state.h"
+#include "common/data/profile_store.h"
+#include "common/data/service_api.h"
+#include "common/logger/log.h"
+#include "common/network_connections.h"
+#include "common/operation_status.h"
+#include "common/profile_add.h"
+#include "common/profile_list.h"
+
+namespace palvine {
+namespace {
+
+bool HasWired(const PalvineProfile& p) {
+  return p.MpasspointProfile.MdualWiredNetwork || !p.MwiredProfile.MorganizationName.empty() ||
+         p.MwirelessProfile.MdualWiredNetwork;
+}
+
+bool HasWireless(const PalvineProfile& p) {
+  return !p.MpasspointProfile.Mssid.empty() || !p.MwirelessProfile.Mssid.empty();
+}
+
+const std::string& WirelessName(const PalvineProfile& p) {
+  return p.MpasspointProfile.Mssid.empty() ? p.MwirelessProfile.Mssid : p.MpasspointProfile.Mssid;
+}
+
+// Asks the local service to remove the profile's connections; true when
+// every removal asked for succeeded (also when none was asked for).
+bool RemoveConnections(const PalvineProfile& p, bool hasWired, bool hasWireless) {
+  bool removed = true;
+  if (hasWired) {
+    const std::string& name = p.MwiredProfile.MorganizationName;
+    if (removeWiredNetworkConfig(p)) {
+      log::Info(std::string(kWiredConfigRemoved) + name);
+    } else {
+      log::Error(std::string(kWiredConfigNotRemoved) + name);
+      removed = false;
+    }
+  }
+  if (hasWireless) {
+    const std::string& name = WirelessName(p);
+    if (removeWirelessNetworkConfig(p)) {
+      log::Info(std::string(kWirelessConfigRemoved) + name);
+    } else {
+      log::Error(std::string(kWirelessConfigNotRemoved) + name);
+      removed = false;
+    }
+  }
+  return removed;
+}
+
+// Deletes the certificate files; true when the deletion done last succeeded.
+bool RemoveCertificateFiles(const PalvineProfile& p, bool hasWired, bool hasWireless) {
+  bool lastOk = true;
+  std::string error;
+  const std::string& wiredName = p.MwiredProfile.MorganizationName;
+  if (hasWired && !wiredName.empty()) {
+    lastOk = DeleteCertificatesbySSID(wiredName, error);
+    log::Info(std::string(lastOk ? kWiredFilesRemoved : kWiredFilesNotRemoved) + wiredName);
+  }
+  if (hasWireless) {
+    const std::string& name = WirelessName(p);
+    lastOk = DeleteCertificatesbySSID(name, error);
+    if (lastOk) {
+      log::Info(std::string(kWirelessFilesRemoved) + name);
+    } else {
+      log::Error(std::string(kWirelessFilesNotRemoved) + name);
+    }
+  }
+  return lastOk;
+}
+
+// Steps 2 to 4 on the found profile; the step log grows, `result` is set.
+void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
+  DisplayProfileOperationFormat& result = LastOperationResult();
+  bool hasWired = HasWired(p);
+  bool hasWireless = HasWireless(p);
+
+  stepLog.append(kDeleteStep2);
+  if (!RemoveConnections(p, hasWired, hasWireless)) {
+    // Nothing else is touched, so the delete can simply be tried again.
+    stepLog.append(kDeleteErrorOccured).append(kStepFailed);
+    return;
+  }
+  stepLog.append(kStepDone);
+  result.result = true;
+
+  stepLog.append(kDeleteStep3);
+  if (RemoveCertificateFiles(p, hasWired, hasWireless)) {
+    stepLog.append(kStepDone);
+  } else {
+    log::Warn(kErrorDeletingCertificate);
+    stepLog.append(kDeleteCertificatesIgnored);
+  }
+
+  stepLog.append(kDeleteStep4);
+  if (DeleteCurrentProfile()) {
+    stepLog.append(kStepDone);
+  } else {
+    stepLog.append(kStepFailed);
+    result.result = false;
+  }
+}
+
+}  // namespace
+
+std::string ProfileDelete(std::string_view index) {
+  std::lock_guard operation(OperationLock());
+  ResetOperationResult();
+  DisplayProfileOperationFormat& result = LastOperationResult();
+  std::string stepLog(kDeleteStep0);
+
+  PalvineProfile found;
+  std::string message;
+  IndexError lookup = getProfileByStringIndex(index, found, message);
+  std::optional<PalvineProfile> profile;
+  if (lookup == IndexError::None) {
+    stepLog.append(kStepDone);
+    profile = found;
+    SetCurrentProfile(std::move(found));
+    DeleteFoundProfile(*profile, stepLog);
+  } else {
+    stepLog.append(lookup == IndexError::Range ? kDeleteInvalidIndex : kDeleteErrorParsingIndex);
+    result.error = message;
+  }
+  result.detail = stepLog;
+
+  std::string time = EventTime();
+  if (result.result || result.error.has_value()) {
+    ProvisioningEvent event;
+    event.MeventType = result.result ? kEventSuccess : kEventFailure;
+    event.Mtimestamp = time;
+    event.Mmessage = result.result ? std::string(kEventDeleteSucceeded) : *result.error;
+    event.Mdetail = result.result ? std::string() : result.detail;
+    // The profile's own endpoint and token; the engine's current ones stand
+    // in for what the profile lacks (and for everything after a bad index).
+    std::string url = profile ? profile->Mendpoints.Mevents : std::string();
+    std::optional<SecureBytes> key;
+    if (profile && !profile->MaccessToken.MaccessToken.empty()) {
+      key = profile->MaccessToken.MaccessToken.bytes;
+    }
+    SendEventLog(event, url, key);
+  }
+  if (profile) WipeSecrets(*profile);
+  return EncodeOperationResult(result);
+}
+
+}  // namespace palvine

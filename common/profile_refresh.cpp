@@ -1,0 +1,119 @@
+#include "common/profile_refresh.h"
+
+#include <mutex>
+
+#include "common/data/engine_state.h"
+#include "common/data/est.h"
+#include "common/data/network_config.h"
+#include "common/data/profile_store.h"
+#include "common/data/service_api.h"
+#include "common/network_connections.h"
+#include "common/operation_status.h"
+#include "common/profile_add.h"
+#include "common/profile_list.h"
+#include "common/utilities/json_codec.h"
+
+namespace palvine {
+namespace {
+
+// The old connections go only once a new certificate is in hand, so a failed
+// enrollment leaves the profile working as it was.
+bool EnrollAndRemoveOldConnections() {
+  if (!DownloadCertificateUsingEST()) return false;
+  DeleteCurrentNetwork(Engine().CurrentProfile);
+  return true;
+}
+
+bool InstallAndClearAuthFailed() {
+  PalvineProfile& working = Engine().CurrentProfile;
+  if (!InstallNetworkProfileRPC(working)) return false;
+  working.MAuthFailed = false;
+  return true;
+}
+
+constexpr ProfileStep kRefreshSteps[] = {
+    {kRefreshStep1, GetEndPointsFromServerUpgrade, 20, kErrorNetwork},
+    {kRefreshStep2, DownloadUserInfo, 40, kErrorDownload},
+    {kRefreshStep3, DownloadNetworkConfig, 50, kErrorDownload},
+    {kRefreshStep4, DownloadAndSaveCertificates, 60, kErrorCertificate},
+    {kRefreshStep5, EnrollAndRemoveOldConnections, 70, kErrorEst},
+    {kRefreshStep6, InstallAndClearAuthFailed, 80, kErrorConfiguration},
+    {kRefreshStep7, SaveCurrentProfile, 90, kErrorFile},
+};
+
+std::string EncodeIndexError(std::string_view reason) {
+  json::Writer writer(json::Style::Indented);
+  writer.BeginObject().Field("reason", reason).Key("error").EmptyObject().EndObject();
+  return writer.Text();
+}
+
+// Runs the steps after the lookup; returns 100 or the failure code.
+int64_t RunRefreshSteps(std::string& stepLog) {
+  if (CheckWiredInterface(stepLog) == WiredCheck::Failed) {
+    FailProfileStep(stepLog, kErrorNoWiredInterface, -18);
+    return -18;
+  }
+  if (int64_t failed = RunProfileSteps(kRefreshSteps, stepLog)) return failed;
+  DisplayProfileOperationFormat& result = LastOperationResult();
+  result.result = true;
+  result.detail = stepLog;
+  return 100;
+}
+
+void SendRefreshEvent(bool success, const std::string& time) {
+  const DisplayProfileOperationFormat& result = LastOperationResult();
+  ProvisioningEvent event;
+  event.MeventType = success ? kEventSuccess : kEventRefreshFailure;
+  event.Mtimestamp = time;
+  event.Mmessage = success ? std::string(kEventRefreshSucceeded) : result.error.value_or("");
+  event.Mdetail = success ? std::string() : result.detail;
+  // To the events endpoint held now, with an API key present but empty.
+  SendEventLog(event, {}, SecureBytes{});
+}
+
+}  // namespace
+
+std::string ProfileRefresh(std::string_view index) {
+  std::lock_guard operation(OperationLock());
+
+  PalvineProfile stored;
+  std::string message;
+  IndexError lookup = getProfileByStringIndex(index, stored, message);
+  if (lookup != IndexError::None) {
+    // Nothing is published: the status keeps reporting the previous add or
+    // refresh, its auth-failed flag included.
+    return EncodeIndexError(lookup == IndexError::Range ? kRangeErrorReason : kParseErrorReason);
+  }
+
+  ProfileAuthFailed().store(false);
+  ResetOperationResult();
+  std::string stepLog;
+  stepLog.append(kRefreshStep0).append(kStepDone);
+  setProfileAddStatus(10);
+
+  ClearWorkingState();
+  SetCurrentProfile(std::move(stored));
+
+  int64_t code = RunRefreshSteps(stepLog);
+
+  PalvineProfile& working = Engine().CurrentProfile;
+  ProfileAuthFailed().store(working.MAuthFailed);
+  std::string time = EventTime();
+  if (code == 100) {
+    setProfileAddStatus(100);
+    SendRefreshEvent(true, time);
+    return std::string(kRefreshSucceeded);
+  }
+
+  // The retry line goes in before the final publish, so the status record
+  // the application reads carries it as well as the event.
+  if (ProfileAuthFailed().load()) {
+    LastOperationResult().detail.append(kRetryUsingUrl).append(working.Mendpoints.MreauthUrl);
+  }
+  setProfileAddStatus(code);
+  std::string document = EncodeOperationResult(LastOperationResult());
+  SendRefreshEvent(false, time);
+  return document;
+}
+
+}  // namespace palvine

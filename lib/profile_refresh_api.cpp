@@ -1,0 +1,11 @@
+// C interface of the profile refresh.
+#include "palvine.h"
+
+#include <string>
+
+#include "common/profile_refresh.h"
+
+void Lib_ProfileRefresh(int64_t index) {
+  // The outcome travels through the status calls; the text is dropped.
+  palvine::ProfileRefresh(std::to_string(index));
+}

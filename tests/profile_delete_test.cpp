@@ -1,0 +1,257 @@
+#include "common/profile_delete.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "common/network_connections.h"
+#include "common/operation_status.h"
+#include "common/profile_add.h"
+#include "common/profile_list.h"
+#include "lib/palvine.h"
+#include "tests/support/engine_calls.h"
+#include "tests/support/provisioning_world.h"
+
+namespace palvine {
+namespace {
+
+using nlohmann::json;
+using test::ProvisioningWorld;
+using Strings = std::vector<std::string>;
+
+const std::string kIdentity = "alice@example.test";
+
+std::string SuccessLog() {
+  std::string log;
+  for (auto text : {kDeleteStep0, kDeleteStep2, kDeleteStep3, kDeleteStep4}) log.append(text).append(kStepDone);
+  return log;
+}
+
+json Passpoint(bool dualWired, std::string organization) {
+  return {{"json",
+           {{"organization_name", organization}, {"ssid", "TestPasspoint"}, {"friendly_name", "Test Passpoint"},
+            {"domain_name", "example.test"}, {"realm", "example.test"}, {"auth_method", "EAP-TLS"},
+            {"recommended_identity", kIdentity}, {"username", "alice"}, {"server_trust_ca", "{ca_pem}"},
+            {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"}, {"dual_wired_network", dualWired}}}};
+}
+
+json Wireless(std::string ssid, bool dualWired) {
+  return {{"json",
+           {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
+            {"recommended_identity", kIdentity}, {"username", "alice"}, {"server_trust_ca", "{ca_pem}"},
+            {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"}, {"dual_wired_network", dualWired}}}};
+}
+
+// The certificate and key files in the data folder, sorted.
+Strings ConnectionFiles(const ProvisioningWorld& world) {
+  Strings names;
+  for (const auto& entry : std::filesystem::directory_iterator(world.DataFile(""))) {
+    std::string name = entry.path().filename();
+    for (auto ending : {kCaFileEnding, kUserFileEnding, kKeyPemFileEnding, kKeyP12FileEnding}) {
+      if (name.ends_with(ending)) names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Strings FilesOf(std::initializer_list<std::string> connections) {
+  Strings names;
+  for (const auto& name : connections) {
+    for (auto ending : {kCaFileEnding, kKeyP12FileEnding, kUserFileEnding}) names.push_back(name + std::string(ending));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The delete's own lines about connections and their files.
+Strings ConnectionLogLines(const Strings& log) {
+  Strings lines;
+  for (const auto& line : log) {
+    if (line.find(" config ") != std::string::npos && line.find("removed") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<Strings> DeleteCalls(ProvisioningWorld& world, size_t from) {
+  std::vector<Strings> params;
+  auto calls = world.netService().Journal();
+  for (size_t i = from; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].method, kDeleteNetwork);
+    params.push_back(calls[i].params);
+  }
+  return params;
+}
+
+struct Shape {
+  const char* name;
+  json scenario;
+  std::vector<Strings> deleteParams;  // delete_network calls in order
+  Strings files;                      // what the add left in the data folder
+  Strings logLines;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
+
+class ProfileDeleteShapes : public testing::TestWithParam<Shape> {};
+
+TEST_P(ProfileDeleteShapes, RemovesConnectionsFilesAndStoreEntry) {
+  const Shape& shape = GetParam();
+  ProvisioningWorld world({.scenario = shape.scenario.dump()});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  std::string statusBefore = test::TakeText(Lib_ProfileAddStatusDetail);
+  ASSERT_EQ(ConnectionFiles(world), shape.files);
+  world.TakeLog();
+  size_t callsBefore = world.netService().Journal().size();
+  size_t requestsBefore = world.service().Journal().size();
+
+  json document = test::DeleteProfile(0);
+
+  EXPECT_EQ(document, (json{{"result", true}, {"detail", SuccessLog()}, {"error", nullptr}}));
+  EXPECT_EQ(DeleteCalls(world, callsBefore), shape.deleteParams);
+  EXPECT_EQ(ConnectionFiles(world), Strings{});
+  EXPECT_EQ(Lib_ProfileCount(), 0);
+  EXPECT_EQ(ConnectionLogLines(world.TakeLog()), shape.logLines);
+
+  // Reported with the profile's own token to its events endpoint.
+  auto events = test::PostedEvents(world.service().Journal(), requestsBefore);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].path, "/events");
+  EXPECT_EQ(events[0].apiKey, std::optional<std::string>("access-token-1"));
+  EXPECT_EQ(events[0].event["event_type"], kEventSuccess);
+  EXPECT_EQ(events[0].event["message"], kEventDeleteSucceeded);
+  EXPECT_EQ(events[0].event["detail"], "");
+
+  // The delete publishes nothing.
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  EXPECT_EQ(test::TakeText(Lib_ProfileAddStatusDetail), statusBefore);
+}
+
+std::string Info(std::string_view text, std::string_view name) {
+  return "[INFO]:" + std::string(text) + std::string(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ProfileDeleteShapes,
+    testing::Values(
+        // Both connections go; only the wireless name has files.
+        Shape{"PasspointDualWired",
+              {{"config", test::ConfigAnswer({{"passpoint_endpoint", "{base}/passpoint"}, {"wireless_endpoint", ""}})},
+               {"passpoint", Passpoint(true, "")}},
+              {{"", kIdentity}, {"TestPasspoint", kIdentity}},
+              FilesOf({"TestPasspoint"}),
+              {Info(kWiredConfigRemoved, ""), Info(kWirelessConfigRemoved, "TestPasspoint"),
+               Info(kWirelessFilesRemoved, "TestPasspoint")}},
+        Shape{"WiredOnly",
+              {{"config", test::ConfigAnswer({{"wireless_endpoint", ""}, {"wired_endpoint", "{base}/wired"}})}},
+              {{"Test Organisation", kIdentity}},
+              FilesOf({"Test Organisation"}),
+              {Info(kWiredConfigRemoved, "Test Organisation"), Info(kWiredFilesRemoved, "Test Organisation")}},
+        Shape{"WirelessWithDerivedWired",
+              {{"wireless", Wireless("TestWireless", true)}},
+              {{"Test Organisation", kIdentity}, {"TestWireless", kIdentity}},
+              FilesOf({"Test Organisation", "TestWireless"}),
+              {Info(kWiredConfigRemoved, "Test Organisation"), Info(kWirelessConfigRemoved, "TestWireless"),
+               Info(kWiredFilesRemoved, "Test Organisation"), Info(kWirelessFilesRemoved, "TestWireless")}},
+        // No connection: the local service is not asked, only the store changes.
+        Shape{"Neither", {{"wireless", Wireless("", false)}}, {}, {}, {}}),
+    [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
+  ProvisioningWorld world({.scenario = json{{"wireless", Wireless("TestWireless", true)}}.dump()});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  Strings files = ConnectionFiles(world);
+  ASSERT_EQ(files.size(), 6u);
+  world.netService().SetScenario(R"({"delete_network": [{}, {"error": "failed"}]})");
+  world.TakeLog();
+  size_t callsBefore = world.netService().Journal().size();
+  size_t requestsBefore = world.service().Journal().size();
+
+  json document = test::DeleteProfile(0);
+
+  std::string expected = std::string(kDeleteStep0) + std::string(kStepDone) + std::string(kDeleteStep2) +
+                         std::string(kDeleteErrorOccured) + std::string(kStepFailed);
+  EXPECT_EQ(expected, "0. Finding given profile data..Done\n2.. Deleting network entry..Error occured  \nFailed\n");
+  EXPECT_EQ(document, (json{{"result", false}, {"detail", expected}, {"error", nullptr}}));
+  EXPECT_EQ(DeleteCalls(world, callsBefore),
+            (std::vector<Strings>{{"Test Organisation", kIdentity}, {"TestWireless", kIdentity}}));
+  EXPECT_EQ(ConnectionFiles(world), files);
+  EXPECT_EQ(Lib_ProfileCount(), 1);
+  EXPECT_TRUE(test::PostedEvents(world.service().Journal(), requestsBefore).empty());
+  EXPECT_EQ(ConnectionLogLines(world.TakeLog()),
+            (Strings{Info(kWiredConfigRemoved, "Test Organisation"),
+                     "[ERRO]:" + std::string(kWirelessConfigNotRemoved) + "TestWireless"}));
+
+  // Nothing was lost: the delete can simply run again.
+  world.netService().SetScenario("{}");
+  EXPECT_EQ(test::DeleteProfile(0)["result"], true);
+  EXPECT_EQ(Lib_ProfileCount(), 0);
+  EXPECT_EQ(ConnectionFiles(world), Strings{});
+}
+
+TEST(ProfileDelete, MissingCaFileIsIgnored) {
+  ProvisioningWorld world;
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  ASSERT_EQ(::unlink(world.DataFile("TestWireless-ca.pem").c_str()), 0);
+  world.TakeLog();
+  size_t requestsBefore = world.service().Journal().size();
+
+  json document = test::DeleteProfile(0);
+
+  std::string expected = std::string(kDeleteStep0) + std::string(kStepDone) + std::string(kDeleteStep2) +
+                         std::string(kStepDone) + std::string(kDeleteStep3) +
+                         std::string(kDeleteCertificatesIgnored) + std::string(kDeleteStep4) + std::string(kStepDone);
+  EXPECT_EQ(document, (json{{"result", true}, {"detail", expected}, {"error", nullptr}}));
+  EXPECT_TRUE(std::string(document["detail"]).find("Error in deleting cerificate. Ignoring\n") != std::string::npos);
+  EXPECT_EQ(ConnectionFiles(world), Strings{});
+  EXPECT_EQ(Lib_ProfileCount(), 0);
+  auto log = world.TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "[WARN]:" + std::string(kErrorDeletingCertificate)), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "[ERRO]:" + std::string(kWirelessFilesNotRemoved) + "TestWireless"),
+            log.end());
+  auto events = test::PostedEvents(world.service().Journal(), requestsBefore);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event["event_type"], kEventSuccess);
+}
+
+TEST(ProfileDelete, IndexOutsideTheList) {
+  ProvisioningWorld world;
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  std::string statusBefore = test::TakeText(Lib_ProfileAddStatusDetail);
+  size_t callsBefore = world.netService().Journal().size();
+
+  for (int64_t index : {int64_t{-1}, int64_t{1}}) {
+    SCOPED_TRACE(index);
+    size_t requestsBefore = world.service().Journal().size();
+    json document = test::DeleteProfile(index);
+
+    std::string expected = std::string(kDeleteStep0) + std::string(kDeleteInvalidIndex);
+    EXPECT_EQ(document, (json{{"result", false}, {"detail", expected}, {"error", json::object()}}));
+    // Reported to the endpoint the engine still holds from the add.
+    auto events = test::PostedEvents(world.service().Journal(), requestsBefore);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].path, "/events");
+    EXPECT_EQ(events[0].event["event_type"], kEventFailure);
+    EXPECT_EQ(events[0].event["message"], kValueOutOfRange);
+    EXPECT_EQ(events[0].event["detail"], expected);
+  }
+  EXPECT_EQ(Lib_ProfileCount(), 1);
+  EXPECT_EQ(world.netService().Journal().size(), callsBefore);
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  EXPECT_EQ(test::TakeText(Lib_ProfileAddStatusDetail), statusBefore);
+}
+
+TEST(ProfileDelete, ParseErrorText) {
+  ProvisioningWorld world;
+  json document = json::parse(ProfileDelete("1x"));
+  EXPECT_EQ(document["detail"], std::string(kDeleteStep0) + std::string(kDeleteErrorParsingIndex));
+  EXPECT_EQ(document["error"], json::object());
+}
+
+}  // namespace
+}  // namespace palvine

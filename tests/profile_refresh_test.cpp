@@ -1,0 +1,224 @@
+#include "common/profile_refresh.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "common/operation_status.h"
+#include "common/profile_add.h"
+#include "lib/palvine.h"
+#include "tests/support/engine_calls.h"
+#include "tests/support/nm_mock.h"
+#include "tests/support/provisioning_world.h"
+
+namespace palvine {
+namespace {
+
+using nlohmann::json;
+using test::ProvisioningWorld;
+
+constexpr std::string_view kApiKeyHeader = "X-Tindrasol-Api-Key";
+
+std::string LogOf(std::initializer_list<std::string_view> steps, std::string_view last = kStepDone) {
+  std::string log;
+  size_t i = 0;
+  for (auto text : steps) log.append(text).append(++i == steps.size() ? last : kStepDone);
+  return log;
+}
+
+std::string FullRefreshLog() {
+  return LogOf({kRefreshStep0, kRefreshStep1, kRefreshStep2, kRefreshStep3, kRefreshStep4, kRefreshStep5,
+                kRefreshStep6, kRefreshStep7});
+}
+
+std::vector<std::string> Routes(const std::vector<test::JournalEntry>& journal, size_t from) {
+  std::vector<std::string> routes;
+  for (size_t i = from; i < journal.size(); ++i) routes.push_back(journal[i].route);
+  return routes;
+}
+
+TEST(ProfileRefresh, ReenrollsRevokedProfileAndReplacesItsConnection) {
+  ProvisioningWorld world;
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  ASSERT_TRUE(Lib_RevokeCurrentProfile(0, true));
+  ASSERT_EQ(test::ProfileListDocument()["profiles"][0]["isrevoked"], true);
+
+  world.service().SetScenario(R"({"simpleenroll": {"est": {"enroll": {"chain": ["leaf"],
+                                   "not_after": "2031-01-01T00:00:00Z"}}}})");
+  size_t requestsBefore = world.service().Journal().size();
+  size_t callsBefore = world.netService().Journal().size();
+
+  Lib_ProfileRefresh(0);
+
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  json status = test::StatusRecord();
+  EXPECT_EQ(status["result"], true);
+  // Nothing of the add's log: the refresh starts from an empty result.
+  EXPECT_EQ(status["detail"], FullRefreshLog());
+  EXPECT_TRUE(status["error"].is_null());
+  EXPECT_FALSE(Lib_ProfileAddStatusAuthFailed());
+
+  json listed = test::ProfileListDocument();
+  ASSERT_EQ(listed["count"], 1);
+  EXPECT_EQ(listed["profiles"][0]["isrevoked"], false);
+  EXPECT_EQ(listed["profiles"][0]["isauthfailed"], false);
+  EXPECT_EQ(listed["profiles"][0]["expires"], 1924992000);  // 2031-01-01T00:00:00Z
+
+  // No new access token: the stored one opens every request.
+  auto journal = world.service().Journal();
+  EXPECT_EQ(Routes(journal, requestsBefore),
+            (std::vector<std::string>{"config", "userinfo", "wireless", "cacerts", "csrattrs", "simpleenroll",
+                                      "events"}));
+  for (size_t i = requestsBefore; i < journal.size(); ++i) {
+    if (journal[i].route == "userinfo" || journal[i].route == "wireless") {
+      EXPECT_EQ(journal[i].Header(kApiKeyHeader), std::optional<std::string>("access-token-1"));
+    }
+  }
+  auto events = test::PostedEvents(journal, requestsBefore);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event["event_type"], kEventSuccess);
+  EXPECT_EQ(events[0].event["message"], kEventRefreshSucceeded);
+  EXPECT_EQ(events[0].event["detail"], "");
+  EXPECT_EQ(events[0].apiKey, std::optional<std::string>(""));
+
+  // The old connection goes, then the new one is installed.
+  auto calls = world.netService().Journal();
+  ASSERT_EQ(calls.size(), callsBefore + 2);
+  EXPECT_EQ(calls[callsBefore].method, "delete_network");
+  EXPECT_EQ(calls[callsBefore].params, (std::vector<std::string>{"TestWireless", "alice@example.test"}));
+  EXPECT_EQ(calls[callsBefore + 1].method, "add_network_connection");
+  EXPECT_EQ(calls[callsBefore + 1].params[0], "TestWireless");
+
+  // A second refresh works from what the first stored.
+  Lib_ProfileRefresh(0);
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+}
+
+TEST(ProfileRefresh, RejectedStoredTokenPointsAtTheRefreshedReauthUrl) {
+  ProvisioningWorld world;
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+
+  json scenario = {{"config", test::ConfigAnswer({{"reauth_url", "{base}/reauth-again"}})},
+                   {"userinfo", {{"status", 401}}}};
+  world.service().SetScenario(scenario.dump());
+  size_t requestsBefore = world.service().Journal().size();
+
+  Lib_ProfileRefresh(0);
+
+  std::string reauth = world.service().Url("/reauth-again");
+  std::string expected = LogOf({kRefreshStep0, kRefreshStep1, kRefreshStep2}, kStepFailed) +
+                         std::string(kRetryUsingUrl) + reauth;
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), -39);
+  EXPECT_TRUE(Lib_ProfileAddStatusAuthFailed());
+  json status = test::StatusRecord();
+  EXPECT_EQ(status["result"], false);
+  EXPECT_EQ(status["detail"], expected);
+  EXPECT_EQ(status["error"], json::object());
+  EXPECT_EQ(test::TakeText(Lib_ProfileGetFailedUrl), reauth);
+
+  auto events = test::PostedEvents(world.service().Journal(), requestsBefore);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event["event_type"], kEventRefreshFailure);
+  EXPECT_EQ(events[0].event["message"], kErrorDownload);
+  EXPECT_EQ(events[0].event["detail"], expected);
+  EXPECT_EQ(events[0].apiKey, std::optional<std::string>(""));
+
+  // Nothing was removed or stored.
+  EXPECT_EQ(world.netService().Journal().size(), 1u);
+  EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["isauthfailed"], false);
+}
+
+TEST(ProfileRefresh, FailedEnrollmentKeepsTheOldConnection) {
+  ProvisioningWorld world;
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  world.service().SetScenario(R"({"simpleenroll": {"status": 500}})");
+  size_t requestsBefore = world.service().Journal().size();
+
+  Lib_ProfileRefresh(0);
+
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), -69);
+  EXPECT_FALSE(Lib_ProfileAddStatusAuthFailed());
+  EXPECT_EQ(test::StatusRecord()["detail"],
+            LogOf({kRefreshStep0, kRefreshStep1, kRefreshStep2, kRefreshStep3, kRefreshStep4, kRefreshStep5},
+                  kStepFailed));
+  auto events = test::PostedEvents(world.service().Journal(), requestsBefore);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event["event_type"], kEventRefreshFailure);
+  EXPECT_EQ(events[0].event["message"], kErrorEst);
+  auto calls = world.netService().Journal();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].method, "add_network_connection");
+}
+
+TEST(ProfileRefresh, IndexOutsideTheListChangesNothing) {
+  ProvisioningWorld world;
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  // A later add that fails with the auth-failed flag set.
+  world.service().SetScenario(R"({"token": {"status": 401}})");
+  ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-2")), -29);
+  ASSERT_TRUE(Lib_ProfileAddStatusAuthFailed());
+  std::string statusBefore = test::TakeText(Lib_ProfileAddStatusDetail);
+  size_t requestsBefore = world.service().Journal().size();
+  size_t callsBefore = world.netService().Journal().size();
+  ASSERT_EQ(Lib_ProfileCount(), 1);
+
+  for (int64_t index : {int64_t{1}, int64_t{-1}, INT64_MAX}) {
+    SCOPED_TRACE(index);
+    Lib_ProfileRefresh(index);
+    EXPECT_EQ(Lib_ProfileAddStatusPercent(), -29);
+    EXPECT_EQ(test::TakeText(Lib_ProfileAddStatusDetail), statusBefore);
+    EXPECT_TRUE(Lib_ProfileAddStatusAuthFailed());
+  }
+  EXPECT_EQ(world.service().Journal().size(), requestsBefore);
+  EXPECT_EQ(world.netService().Journal().size(), callsBefore);
+}
+
+TEST(ProfileRefresh, IndexErrorDocuments) {
+  ProvisioningWorld world;
+  int64_t codeBefore = Lib_ProfileAddStatusPercent();
+  EXPECT_EQ(json::parse(ProfileRefresh("0")), (json{{"reason", "Range Error"}, {"error", json::object()}}));
+  EXPECT_EQ(json::parse(ProfileRefresh("1x")), (json{{"reason", "Error parsing index"}, {"error", json::object()}}));
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), codeBefore);
+  EXPECT_TRUE(world.service().Journal().empty());
+}
+
+TEST(ProfileRefresh, WiredOnlyProfileWithoutEthernetFailsBeforeAnyRequest) {
+  json scenario = {{"config", test::ConfigAnswer({{"wireless_endpoint", ""}, {"wired_endpoint", "{base}/wired"}})}};
+  ProvisioningWorld world({.scenario = scenario.dump()});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  // The profile's events go to its stored endpoint, wherever a new endpoint
+  // list would point.
+  scenario["config"] = test::ConfigAnswer(
+      {{"wireless_endpoint", ""}, {"wired_endpoint", "{base}/wired"}, {"events_endpoint", "{base}/other-events"}});
+  world.service().SetScenario(scenario.dump());
+  size_t requestsBefore = world.service().Journal().size();
+  size_t callsBefore = world.netService().Journal().size();
+
+  // The Ethernet adapter is gone: a bus whose NetworkManager lists Wi-Fi only.
+  test::SystemBusMock wifiOnly;
+  wifiOnly.AddWifiDevice("wlan0", "wlan0", "52:54:00:ab:cd:ef");
+
+  std::string returned = ProfileRefresh("0");
+
+  std::string expected = LogOf({kRefreshStep0}) + std::string(kNoWiredCapability) + std::string(kStepFailed);
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), -18);
+  EXPECT_EQ(json::parse(returned)["detail"], expected);
+  EXPECT_EQ(test::StatusRecord()["detail"], expected);
+  EXPECT_FALSE(Lib_ProfileAddStatusAuthFailed());
+
+  auto journal = world.service().Journal();
+  ASSERT_EQ(journal.size(), requestsBefore + 1);
+  EXPECT_EQ(journal.back().path, "/events");
+  auto events = test::PostedEvents(journal, requestsBefore);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].event["event_type"], kEventRefreshFailure);
+  EXPECT_EQ(events[0].event["message"], kErrorNoWiredInterface);
+  EXPECT_EQ(events[0].event["detail"], expected);
+  EXPECT_EQ(world.netService().Journal().size(), callsBefore);
+
+  auto log = world.TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "[ERRO]:" + std::string(kWiredOnlyNoInterfaceLog)), log.end());
+}
+
+}  // namespace
+}  // namespace palvine
