@@ -3,6 +3,8 @@
 // P-256 key and with an RSA-2048 key: the total, the time of each step, and
 // the floor (key generation plus one HTTPS round trip, TLS handshake
 // included, per request the add made). The storage key exists beforehand.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,8 +32,16 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double CpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 struct Run {
   double total = 0;
+  double cpu = 0;  // this process's CPU time: the engine's own work, TLS and key generation included
   std::vector<std::pair<int64_t, double>> steps;  // code, ms since the previous code
   size_t requests = 0;
 };
@@ -39,6 +49,7 @@ struct Run {
 Run OneAdd(test::ProvisioningWorld& world, const std::string& token) {
   Run run;
   world.service().ClearJournal();
+  double cpuStart = CpuMs();
   auto start = Clock::now(), last = start;
   Lib_ProfileAddAsync(world.Link(token).c_str());
   int64_t shown = 0;
@@ -51,10 +62,11 @@ Run OneAdd(test::ProvisioningWorld& world, const std::string& token) {
       shown = code;
     }
     if (code == 100 || code < 0) break;
-    std::this_thread::sleep_for(std::chrono::microseconds(20));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   run.total = Ms(Clock::now() - start);
   WaitForBackgroundAdd();
+  run.cpu = CpuMs() - cpuStart;
   run.requests = world.service().Journal().size() - 1;  // the event is sent after 100
   return run;
 }
@@ -87,8 +99,11 @@ void Report(const char* name, test::ProvisioningWorld& world, const CSRAttribute
   OneAdd(world, "warm-up");  // storage key, caches
   std::vector<Run> runs;
   for (int i = 0; i < 7; ++i) runs.push_back(OneAdd(world, "token-" + std::to_string(i)));
-  std::vector<double> totals;
-  for (const auto& r : runs) totals.push_back(r.total);
+  std::vector<double> totals, cpu;
+  for (const auto& r : runs) {
+    totals.push_back(r.total);
+    cpu.push_back(r.cpu);
+  }
   double total = Median(totals);
   double keygen = KeyGeneration(attributes);
   double trip = RoundTrip(world);
@@ -103,19 +118,23 @@ void Report(const char* name, test::ProvisioningWorld& world, const CSRAttribute
   std::printf("\n  floor: key generation %.1f ms + %zu requests x %.2f ms round trip = %.1f ms\n", keygen, requests,
               trip, floor);
   std::printf("  ratio add / floor: %.2f\n", total / floor);
+  std::printf("  CPU time of this process during the add (engine, TLS, key generation, the poller): %.1f ms (%.0f%% of "
+              "the wall time; the rest is the peers' time and waiting)\n",
+              Median(cpu), 100.0 * Median(cpu) / total);
 }
 
 }  // namespace
 
-int main() {
-  {
+int main(int argc, char** argv) {
+  std::string only = argc > 1 ? argv[1] : "";
+  if (only.empty() || only == "ec") {
     test::ProvisioningWorld world;  // EC P-256 from the test service's default attributes
     CSRAttributes ec = DefaultCSRAttributes();
     ec.KeyType = kKeyTypeEC;
     ec.CurveEC = CSRCurve::P256;
     Report("EC P-256", world, ec);
   }
-  {
+  if (only.empty() || only == "rsa") {
     test::ProvisioningWorld world({R"({"csrattrs": {"status": 204}})", true});  // defaults: RSA 2048
     Report("RSA-2048", world, DefaultCSRAttributes());
   }

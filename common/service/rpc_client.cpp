@@ -1,6 +1,10 @@
 #include "common/service/rpc_client.h"
 
 #include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/tcp.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,7 +16,6 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
-#include <sstream>
 
 #include "common/logger/log.h"
 #include "common/service/gob_rpc.h"
@@ -30,7 +33,6 @@ constexpr size_t kMaxPortFileBytes = 64;
 // Bounds of the handshake answer: its lines and their number.
 constexpr size_t kMaxHandshakeLine = 1024;
 constexpr int kMaxHandshakeLines = 32;
-constexpr std::string_view kProcListenState = "0A";
 
 class UniqueFd {
  public:
@@ -145,35 +147,10 @@ int Connect(uint16_t port, const std::string& address, std::string& error) {
   return socket.release();
 }
 
-// /proc/net/tcp{,6} print each address as the raw 32-bit words of the socket
-// address, in hex of the host's byte order, and the port in hex.
-bool ParseHexWords(std::string_view text, uint32_t* words, size_t count) {
-  if (text.size() != count * 8) return false;
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t value = 0;
-    for (size_t j = 0; j < 8; ++j) {
-      char c = text[i * 8 + j];
-      uint32_t digit;
-      if (c >= '0' && c <= '9') {
-        digit = static_cast<uint32_t>(c - '0');
-      } else if (c >= 'A' && c <= 'F') {
-        digit = static_cast<uint32_t>(c - 'A' + 10);
-      } else if (c >= 'a' && c <= 'f') {
-        digit = static_cast<uint32_t>(c - 'a' + 10);
-      } else {
-        return false;
-      }
-      value = (value << 4) | digit;
-    }
-    words[i] = value;
-  }
-  return true;
-}
-
 // Can a socket bound to this address take a connection to 127.0.0.1?
-bool ReachesLoopback(const uint32_t* words, size_t count) {
+bool ReachesLoopback(int family, const uint32_t* words) {
   in_addr loopback{htonl(INADDR_LOOPBACK)};
-  if (count == 1) return words[0] == loopback.s_addr || words[0] == 0;
+  if (family == AF_INET) return words[0] == loopback.s_addr || words[0] == 0;
   in6_addr any = IN6ADDR_ANY_INIT;
   in6_addr mapped{};
   mapped.s6_addr[10] = 0xff;
@@ -186,53 +163,59 @@ bool ReachesLoopback(const uint32_t* words, size_t count) {
   return false;
 }
 
-// The whole of a /proc file; empty when it cannot be read.
-std::string ReadProcFile(const char* path) {
-  std::string text;
-  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<size_t>(n));
+// Adds the owners of the listening TCP sockets of `family` on `port` that
+// reach 127.0.0.1. Asks the kernel for listeners only (sock_diag), so the
+// cost does not grow with the machine's open connections.
+void ListenerOwners(int family, uint16_t port, std::set<uint32_t>& owners) {
+  UniqueFd fd(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (fd.get() < 0) {
+    owners.insert(UINT32_MAX);  // cannot tell who listens: not trusted
+    return;
   }
-  return text;
-}
-
-// Adds the owners of the listening sockets on `port` that reach 127.0.0.1.
-void ListenerOwners(const char* table, size_t addressWords, uint16_t port, std::set<uint32_t>& owners) {
-  std::istringstream in(ReadProcFile(table));
-  std::string line;
-  std::getline(in, line);  // column titles
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid;
-    if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid)) continue;
-    if (state != kProcListenState) continue;
-    size_t colon = local.find(':');
-    if (colon == std::string::npos) continue;
-    uint32_t address[4];
-    uint32_t localPort[1];
-    std::string portText = "0000" + local.substr(colon + 1);
-    if (!ParseHexWords(std::string_view(local).substr(0, colon), address, addressWords) ||
-        !ParseHexWords(std::string_view(portText).substr(portText.size() - 8), localPort, 1)) {
-      continue;
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  message.request.sdiag_family = static_cast<uint8_t>(family);
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = 1u << TCP_LISTEN;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (::sendto(fd.get(), &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) {
+    owners.insert(UINT32_MAX);
+    return;
+  }
+  alignas(nlmsghdr) char buffer[16384];
+  for (;;) {
+    ssize_t n = ::recv(fd.get(), buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      owners.insert(UINT32_MAX);
+      return;
     }
-    if (localPort[0] != port || !ReachesLoopback(address, addressWords)) continue;
-    try {
-      owners.insert(static_cast<uint32_t>(std::stoul(uid)));
-    } catch (const std::exception&) {
-      owners.insert(UINT32_MAX);  // unreadable owner: not trusted
+    int remaining = static_cast<int>(n);
+    for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(header, remaining);
+         header = NLMSG_NEXT(header, remaining)) {
+      if (header->nlmsg_type == NLMSG_DONE) return;
+      if (header->nlmsg_type == NLMSG_ERROR) {
+        owners.insert(UINT32_MAX);
+        return;
+      }
+      if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) continue;
+      const auto* socketInfo = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+      if (ntohs(socketInfo->id.idiag_sport) != port || !ReachesLoopback(family, socketInfo->id.idiag_src)) continue;
+      owners.insert(socketInfo->idiag_uid);
     }
   }
 }
 
 bool CheckListenerOwner(uint16_t port, const std::string& address, std::string& error) {
   std::set<uint32_t> owners;
-  ListenerOwners("/proc/net/tcp", 1, port, owners);
-  ListenerOwners("/proc/net/tcp6", 4, port, owners);
+  ListenerOwners(AF_INET, port, owners);
+  ListenerOwners(AF_INET6, port, owners);
   if (owners.empty()) {
     error = "dial tcp " + address + ": no listening socket of the local service found";
     return false;
