@@ -15,6 +15,7 @@
 #include "common/profile_list.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/json_codec.h"
+#include "lib/palvine.h"
 
 using namespace palvine;
 using Clock = std::chrono::steady_clock;
@@ -59,7 +60,13 @@ int main() {
   std::vector<double> count, list, reload;
   for (int round = 0; round < 7; ++round) {
     count.push_back(MicrosPerCall([] { (void)GetProfileCount(); }, 2000));
-    list.push_back(MicrosPerCall([] { (void)ProfileList(); }, 50));
+    list.push_back(MicrosPerCall(
+        [] {
+          char* text = nullptr;
+          Lib_ProfileList(&text);
+          std::free(text);
+        },
+        200));
     reload.push_back(MicrosPerCall(
         [&] {
           utime(path.c_str(), nullptr);  // a new modification time forces a reload
@@ -69,7 +76,7 @@ int main() {
   }
   std::printf("store of %zu profiles, %zu bytes on disk (median of 7 rounds)\n", profiles.size(), encrypted.size());
   std::printf("count, unchanged store:   %10.2f us per call\n", Median(count));
-  std::printf("list, unchanged store:    %10.2f us per call\n", Median(list));
+  std::printf("Lib_ProfileList, unchanged store: %10.2f us per call\n", Median(list));
   std::printf("count after file change:  %10.2f us per call (read, decrypt, decode)\n", Median(reload));
   std::string command = std::string("rm -rf ") + folder;
   return std::system(command.c_str()) == 0 ? 0 : 1;

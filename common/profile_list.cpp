@@ -1,6 +1,8 @@
 #include "common/profile_list.h"
 
 #include <charconv>
+#include <climits>
+#include <mutex>
 
 #include "common/data/engine_state.h"
 #include "common/data/profile_store.h"
@@ -40,35 +42,71 @@ std::string ListedSsid(const PalvineProfile& p) {
   return p.MwiredProfile.MorganizationName;
 }
 
-std::string ProfileList() {
+namespace {
+
+// The last document, reused while the stored list is the same and no
+// listed profile has expired since it was built.
+struct ListCache {
+  std::mutex mutex;
+  bool valid = false;
+  uint64_t generation = 0;
+  Time validUntil;
+  std::string text;
+};
+
+ListCache& Cache() {
+  static ListCache* cache = new ListCache();
+  return *cache;
+}
+
+std::string BuildProfileList(const std::vector<PalvineProfile>& profiles, const Time& now, Time& validUntil) {
   json::Writer writer(json::Style::Indented);
-  VisitProfiles([&](const std::vector<PalvineProfile>& profiles) {
+  validUntil.unixSeconds = INT64_MAX;
+  writer.BeginObject().Field("count", static_cast<int64_t>(profiles.size())).Key("profiles");
+  if (profiles.empty()) {
+    writer.Null();
+  } else {
+    writer.BeginArray();
+    for (size_t i = 0; i < profiles.size(); ++i) {
+      const PalvineProfile& p = profiles[i];
+      bool expired = p.MexpiresOn.Before(now);
+      if (!expired && p.MexpiresOn.Before(validUntil)) validUntil = p.MexpiresOn;
+      writer.BeginObject()
+          .Field("index", static_cast<int64_t>(i))
+          .Field("organization", p.MuserInfo.MorganizationName)
+          .Field("friendlyname", ListedFriendlyName(p))
+          .Field("ssid", ListedSsid(p))
+          .Field("updated", p.MupdatedOn.unixSeconds)
+          .Field("expires", p.MexpiresOn.unixSeconds)
+          .Field("isexpired", expired)
+          .Field("isauthfailed", p.MAuthFailed)
+          .Field("isrevoked", p.MIsRevoked)
+          .EndObject();
+    }
+    writer.EndArray();
+  }
+  writer.EndObject();
+  return writer.Text();
+}
+
+}  // namespace
+
+std::string ProfileList() {
+  std::string document;
+  VisitProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t generation) {
     log::Info(std::string(kProfilesFound) + std::to_string(profiles.size()));
     log::Info(kListing);
-    writer.BeginObject().Field("count", static_cast<int64_t>(profiles.size())).Key("profiles");
-    if (profiles.empty()) {
-      writer.Null();
-    } else {
-      writer.BeginArray();
-      for (size_t i = 0; i < profiles.size(); ++i) {
-        const PalvineProfile& p = profiles[i];
-        writer.BeginObject()
-            .Field("index", static_cast<int64_t>(i))
-            .Field("organization", p.MuserInfo.MorganizationName)
-            .Field("friendlyname", ListedFriendlyName(p))
-            .Field("ssid", ListedSsid(p))
-            .Field("updated", p.MupdatedOn.unixSeconds)
-            .Field("expires", p.MexpiresOn.unixSeconds)
-            .Field("isexpired", p.MexpiresOn.Before(Time::Now()))
-            .Field("isauthfailed", p.MAuthFailed)
-            .Field("isrevoked", p.MIsRevoked)
-            .EndObject();
-      }
-      writer.EndArray();
+    Time now = Time::Now();
+    ListCache& cache = Cache();
+    std::lock_guard guard(cache.mutex);
+    if (!cache.valid || cache.generation != generation || !now.Before(cache.validUntil)) {
+      cache.text = BuildProfileList(profiles, now, cache.validUntil);
+      cache.generation = generation;
+      cache.valid = true;
     }
-    writer.EndObject();
+    document = cache.text;
   });
-  return writer.Text();
+  return document;
 }
 
 int64_t ProfileCount() { return GetProfileCount(); }

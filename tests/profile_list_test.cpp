@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
@@ -105,6 +108,27 @@ TEST_F(ProfileList, DocumentLayoutNamesTimesAndFlags) {
             "    \"isexpired\": true,\n    \"isauthfailed\": false,\n    \"isrevoked\": true\n   }\n  ]\n }");
   EXPECT_EQ(static_cast<size_t>(length), text.size());  // bytes, not characters
   EXPECT_EQ(Lib_ProfileCount(), 3);
+}
+
+TEST_F(ProfileList, RepeatedListingFollowsChangesAndExpiry) {
+  PalvineProfile soon;
+  soon.MwirelessProfile.Mssid = "soon";
+  soon.MexpiresOn = Time::NowUtc();
+  soon.MexpiresOn.unixSeconds += 1;
+  Store({soon});
+  auto flags = [] {
+    nlohmann::json doc = nlohmann::json::parse(Take(Lib_ProfileList));
+    return std::make_pair(doc["profiles"][0]["isexpired"].get<bool>(), doc["profiles"][0]["isrevoked"].get<bool>());
+  };
+  EXPECT_EQ(flags(), std::make_pair(false, false));
+  ASSERT_TRUE(Lib_RevokeCurrentProfile(0, true));  // a change made by this process
+  EXPECT_EQ(flags(), std::make_pair(false, true));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the expiry passes, nothing else changes
+  EXPECT_EQ(flags(), std::make_pair(true, true));
+  PalvineProfile other;
+  other.MwirelessProfile.Mssid = "other";
+  Store({other, soon});  // a change on disk by someone else
+  EXPECT_EQ(nlohmann::json::parse(Take(Lib_ProfileList))["count"], 2);
 }
 
 TEST_F(ProfileList, IndexTextParsing) {

@@ -195,7 +195,7 @@ TEST_F(ProfileStore, AFailedSaveLeavesTheListAsItWas) {
   EXPECT_TRUE(Contains(lines, "[ERRO]:failed protecting"));
   EXPECT_TRUE(Contains(lines, "[ERRO]:Error Saving Profile Data"));
   EXPECT_EQ(ReadFile(StorePath()), bytes);
-  VisitProfiles([](const std::vector<PalvineProfile>& list) {
+  VisitProfiles([](const std::vector<PalvineProfile>& list, uint64_t) {
     for (const auto& p : list) EXPECT_NE(p.MconfigEndPointUrl, "https://b/config");
   });
 }
@@ -261,7 +261,7 @@ TEST_F(ProfileStore, ConcurrencyListWhileSaving) {
     while (!done) {
       int64_t count = GetProfileCount();
       EXPECT_GE(count, 0);
-      VisitProfiles([](const std::vector<PalvineProfile>& list) {
+      VisitProfiles([](const std::vector<PalvineProfile>& list, uint64_t) {
         for (const auto& p : list) EXPECT_FALSE(p.MconfigEndPointUrl.empty());
       });
     }

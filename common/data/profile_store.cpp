@@ -32,6 +32,7 @@ struct StoreState {
   // lastModTime, which the window's thread reads while a background add saves.
   std::mutex storeFileMutex;
   std::vector<PalvineProfile> savedProfiles;
+  uint64_t generation = 0;  // bumped at every change of savedProfiles
   std::optional<timespec> lastModTime;  // empty: the next sync loads
   // The last load could not read the file: a save must not overwrite it.
   bool unreadable = false;
@@ -124,12 +125,14 @@ void LoadDataFileLocked(StoreState& state) {
   if (!parsed) log::Error(kCorruptJson);
   if (parsed && Decode(doc, profiles, error)) {
     state.savedProfiles = std::move(profiles);
+    ++state.generation;
     state.lastModTime = modified;
     state.unreadable = false;
     return;
   }
   if (LegacyNormalize(plaintext, profiles)) {
     state.savedProfiles = std::move(profiles);
+    ++state.generation;
     state.lastModTime = modified;
     state.unreadable = false;
     return;
@@ -142,6 +145,7 @@ void SyncLocked(StoreState& state) {
   switch (StatStore(StoreFilePath(), modified)) {
     case StatResult::Missing:
       log::Info(kNoProfilesExist);
+      if (!state.savedProfiles.empty()) ++state.generation;
       state.savedProfiles.clear();
       state.unreadable = false;
       return;
@@ -171,6 +175,7 @@ void SetAsideUnreadableLocked(StoreState& state, const std::string& path) {
 
 // The caller holds storeFileMutex. Returns the failure cause, empty on success.
 std::string SaveDataFileLocked(StoreState& state) {
+  ++state.generation;  // the list was changed by the caller (and may be restored)
   json::Writer writer;
   Write(writer, state.savedProfiles);
   SecureBytes plaintext = writer.TakeBytes();
@@ -270,11 +275,11 @@ PalvineProfile GetProfileByIndex(int64_t index) {
   return state.savedProfiles[static_cast<size_t>(index)];
 }
 
-void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&)>& visit) {
+void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&, uint64_t)>& visit) {
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
   SyncLocked(state);
-  visit(state.savedProfiles);
+  visit(state.savedProfiles, state.generation);
 }
 
 bool SaveCurrentProfile() {
@@ -295,6 +300,7 @@ bool SaveCurrentProfile() {
   if (!SaveDataFileLocked(state).empty()) {
     // A failed save leaves the list as it was: the profile is not shown.
     state.savedProfiles = std::move(before);
+    ++state.generation;
     return false;
   }
   return true;
@@ -324,6 +330,7 @@ bool DeleteCurrentProfile() {
   std::string cause = SaveDataFileLocked(state);
   if (!cause.empty()) {
     list.insert(list.begin() + position, std::move(removed));
+    ++state.generation;
     log::Error(Str(kFailedSavingData, cause));
     return false;
   }
@@ -345,6 +352,7 @@ bool RevokeCurrentProfile(int64_t index, bool revoked) {
   std::string cause = SaveDataFileLocked(state);
   if (!cause.empty()) {
     stored.MIsRevoked = before;
+    ++state.generation;
     log::Error(Str(kFailedToSaveProfile, cause));
     return false;
   }
@@ -355,6 +363,7 @@ void ResetProfileStoreForTesting() {
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
   state.savedProfiles.clear();
+  ++state.generation;
   state.lastModTime.reset();
   state.unreadable = false;
 }

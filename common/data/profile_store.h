@@ -50,8 +50,9 @@ void syncDataFile();
 int64_t GetProfileCount();
 // A copy of the stored profile; an empty profile when index is out of range.
 PalvineProfile GetProfileByIndex(int64_t index);
-// Runs `visit` on the synchronised list while no save can change it.
-void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&)>& visit);
+// Runs `visit` on the synchronised list while no save can change it. The
+// generation changes whenever the list in memory changes.
+void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&, uint64_t generation)>& visit);
 
 bool SaveCurrentProfile();
 bool DeleteCurrentProfile();
