@@ -83,16 +83,20 @@ double KeyGeneration(const CSRAttributes& attributes) {
   return Median(times);
 }
 
-double RoundTrip(test::ProvisioningWorld& world) {
+// Wall time of one HTTPS request with its handshake, and this process's CPU
+// time for it (the client side of TLS).
+std::pair<double, double> RoundTrip(test::ProvisioningWorld& world) {
   std::vector<double> times;
-  for (int i = 0; i < 15; ++i) {
+  double cpuStart = CpuMs();
+  constexpr int kCount = 15;
+  for (int i = 0; i < kCount; ++i) {
     https::Request request;
     request.url = world.service().Url("/userinfo");
     auto start = Clock::now();
     https::Perform(request);
     times.push_back(Ms(Clock::now() - start));
   }
-  return Median(times);
+  return {Median(times), (CpuMs() - cpuStart) / kCount};
 }
 
 void Report(const char* name, test::ProvisioningWorld& world, const CSRAttributes& attributes) {
@@ -106,7 +110,7 @@ void Report(const char* name, test::ProvisioningWorld& world, const CSRAttribute
   }
   double total = Median(totals);
   double keygen = KeyGeneration(attributes);
-  double trip = RoundTrip(world);
+  auto [trip, tripCpu] = RoundTrip(world);
   size_t requests = runs.front().requests;
   double floor = keygen + static_cast<double>(requests) * trip;
   std::printf("%s: full add %.1f ms (median of %zu)\n", name, total, runs.size());
@@ -118,9 +122,10 @@ void Report(const char* name, test::ProvisioningWorld& world, const CSRAttribute
   std::printf("\n  floor: key generation %.1f ms + %zu requests x %.2f ms round trip = %.1f ms\n", keygen, requests,
               trip, floor);
   std::printf("  ratio add / floor: %.2f\n", total / floor);
-  std::printf("  CPU time of this process during the add (engine, TLS, key generation, the poller): %.1f ms (%.0f%% of "
-              "the wall time; the rest is the peers' time and waiting)\n",
-              Median(cpu), 100.0 * Median(cpu) / total);
+  double own = Median(cpu) - keygen - static_cast<double>(requests) * tripCpu;
+  std::printf("  CPU time of this process during the add: %.1f ms; less key generation and %zu x %.2f ms of HTTPS "
+              "client work: the add's own work %.1f ms = %.1f%% of the total\n",
+              Median(cpu), requests, tripCpu, own, 100.0 * own / total);
 }
 
 }  // namespace
