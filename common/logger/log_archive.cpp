@@ -1,4 +1,5 @@
 #include "common/logger/log_archive.h"
+#include "common/utilities/unique_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,26 +19,6 @@
 
 namespace palvine {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 struct ZipDiscard {
   void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -112,7 +93,7 @@ class Packer {
 
  private:
   static bool List(const std::string& path, std::vector<std::string>& names) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd) return false;
     DIR* dir = ::fdopendir(fd.get());
     if (dir == nullptr) return false;
@@ -137,7 +118,7 @@ class Packer {
 
   bool AddFile(const std::string& path, const std::string& name) {
     // O_NONBLOCK: a FIFO put in place since the listing must not hang the send.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!fd) return false;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return false;
@@ -190,7 +171,7 @@ bool ReadSource(zip_source_t* source, std::string& bytes) {
 
 bool Commit(const std::string& bytes, const std::string& archivePath) {
   std::string temp = archivePath + ".XXXXXX";
-  Fd fd(::mkostemp(temp.data(), O_CLOEXEC));  // 0600, never an existing file
+  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));  // 0600, never an existing file
   if (!fd) return false;
   bool ok = WriteAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
   ok = ::close(fd.release()) == 0 && ok;

@@ -23,6 +23,7 @@
 #include "common/service/service_paths.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/json_codec.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 
@@ -33,25 +34,6 @@ constexpr size_t kMaxPortFileBytes = 64;
 // Bounds of the handshake answer: its lines and their number.
 constexpr size_t kMaxHandshakeLine = 1024;
 constexpr int kMaxHandshakeLines = 32;
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 bool ReadPortFile(const std::string& path, std::string& port, std::string& error) {
   // Non-blocking so that a FIFO in the file's place cannot hold the open.

@@ -8,19 +8,10 @@
 #include <cerrno>
 
 #include "common/utilities/errors.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
-
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-};
 
 std::string FolderOf(const std::string& path) {
   auto slash = path.rfind('/');
@@ -33,17 +24,17 @@ std::string FolderOf(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
   Erase(out);
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (file.fd < 0) {
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (file.get() < 0) {
     if (errorNumber) *errorNumber = errno;
     error = SystemErrorText("open", path, errno);
     return false;
   }
   struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(file.get(), &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
   uint8_t buffer[16384];
   for (;;) {
-    ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    ssize_t n = ::read(file.get(), buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errorNumber) *errorNumber = errno;
@@ -69,15 +60,15 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
   std::string temp = path + ".tmp-XXXXXX";
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
   if (raw < 0) return fail("open", temp, errno);
-  Fd file(raw);
-  if (::fchmod(file.fd, static_cast<mode_t>(mode)) != 0) {
+  UniqueFd file(raw);
+  if (::fchmod(file.get(), static_cast<mode_t>(mode)) != 0) {
     int number = errno;
     ::unlink(temp.c_str());
     return fail("chmod", temp, number);
   }
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::write(file.fd, data + done, size - done);
+    ssize_t n = ::write(file.get(), data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int number = errno;
@@ -86,7 +77,7 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(file.fd) != 0) {
+  if (::fsync(file.get()) != 0) {
     int number = errno;
     ::unlink(temp.c_str());
     return fail("sync", temp, number);
@@ -100,8 +91,8 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     return fail("rename", path, number);
   }
   // Make the rename itself durable.
-  Fd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.fd >= 0) ::fsync(folder.fd);
+  UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
   return true;
 }
 

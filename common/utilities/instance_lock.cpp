@@ -11,6 +11,7 @@
 #include "common/data/data_folder.h"
 #include "common/logger/log.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
@@ -18,26 +19,6 @@ namespace {
 // A stopping instance removes the file between our open and our lock at most
 // once per stop; this many replacements in a row means something else is at work.
 constexpr int kLockAttempts = 100;
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 struct LockState {
   std::mutex mutex;
@@ -72,7 +53,7 @@ bool WriteAllAt(int fd, std::string_view text, off_t offset) {
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& cause) {
   text.clear();
-  Fd fd(OpenFile(path, O_RDONLY));
+  UniqueFd fd(OpenFile(path, O_RDONLY));
   if (!fd) {
     cause = SystemErrorText("open", path, errno);
     return false;
@@ -92,7 +73,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& caus
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& cause) {
   // In place rather than by rename: the running window watches this very file.
-  Fd fd(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  UniqueFd fd(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600));
   if (!fd) {
     cause = SystemErrorText("open", path, errno);
     return false;
@@ -145,7 +126,7 @@ LockOutcome SingleInstance_Lock(const std::string& lockPath, std::string_view te
   LockState& state = State();
   std::lock_guard guard(state.mutex);
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    Fd fd(OpenFile(lockPath, O_WRONLY | O_CREAT, 0600));
+    UniqueFd fd(OpenFile(lockPath, O_WRONLY | O_CREAT, 0600));
     if (!fd) {
       cause = SystemErrorText("open", lockPath, errno);
       return LockOutcome::kFailed;
