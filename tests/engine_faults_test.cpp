@@ -135,7 +135,12 @@ TEST_F(EngineFaults, KilledDuringAddsTheStoreAlwaysOpens) {
                              return answers;
                            }() + "]}}",
                            true});
+  auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(AddAndWait(world.Link("first")), 100);
+  // Kill moments spread over about two adds, however fast this build runs.
+  int addMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count());
   std::string store = world.DataFile("profiles.wyqdata");
   size_t previous = DecryptStore(store).size();
   std::mt19937 random(7);
@@ -149,7 +154,7 @@ TEST_F(EngineFaults, KilledDuringAddsTheStoreAlwaysOpens) {
         std::free(text);
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 120)(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 5 + 3 * addMs)(random)));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     auto profiles = DecryptStore(store);
