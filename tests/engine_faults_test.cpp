@@ -135,8 +135,9 @@ TEST_F(EngineFaults, KilledDuringAddsTheStoreAlwaysOpens) {
                              return answers;
                            }() + "]}}",
                            true});
+  ASSERT_EQ(AddAndWait(world.Link("first")), 100);  // creates the storage key too
   auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(AddAndWait(world.Link("first")), 100);
+  ASSERT_EQ(AddAndWait(world.Link("second")), 100);
   // Kill moments spread over about two adds, however fast this build runs.
   int addMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - started)
