@@ -101,6 +101,10 @@ class Writer {
 
 // ---- reading ----
 
+// Nesting deeper than this fails a document, as in Go's decoder: every walk
+// of a parsed value (the writer's Value, comparisons) recurses per level.
+inline constexpr size_t kMaxDepth = 10000;
+
 // Parses a document. Invalid UTF-8 is replaced by U+FFFD (one per bad byte)
 // first. The error names position and kind only, never the input.
 bool Parse(std::string_view text, Json& out, std::string& error);
