@@ -141,15 +141,16 @@ TEST(JsonReader, ParseErrorsNeverEchoTheInput) {
 
 // Found with the codec's fuzz target: writing back a document nested some
 // hundred thousand levels deep overflowed the stack.
-TEST(JsonReader, NestingIsBoundedAtGosDepth) {
+TEST(JsonReader, NestingIsBounded) {
   auto nested = [](size_t depth, char open, char close, std::string_view inner) {
     return std::string(depth, open) + std::string(inner) + std::string(depth, close);
   };
   Json doc;
   std::string error;
   ASSERT_TRUE(Parse(nested(kMaxDepth, '[', ']', ""), doc, error)) << error;
+  Json copy = doc;
   Writer w;
-  w.Value(doc);
+  w.Value(copy);
   EXPECT_EQ(w.Text(), nested(kMaxDepth, '[', ']', ""));
 
   // Brackets inside strings do not count; escaped quotes do not end them.
