@@ -16,7 +16,7 @@ bool Lib_LogInit(const char* componentName, const char* logFolder) {
 void Lib_Log(const char* sourceFile, int64_t line, const char* message, int64_t level) {
   std::string text(InText(sourceFile));
   text.append(":").append(std::to_string(line)).append(":").append(InText(message));
-  palvine::log::Write(palvine::log::LevelName(level), text, std::source_location::current());
+  palvine::log::Write(palvine::log::LevelName(level), text, palvine::SourceLocation::current());
 }
 
 void Lib_LogClose(void) { palvine::log::Close(); }

@@ -139,6 +139,39 @@ TEST(JsonReader, ParseErrorsNeverEchoTheInput) {
   EXPECT_EQ(error, "unexpected end of JSON input");
 }
 
+// Found with the codec's fuzz target: writing back a document nested some
+// hundred thousand levels deep overflowed the stack.
+TEST(JsonReader, NestingIsBounded) {
+  auto nested = [](size_t depth, char open, char close, std::string_view inner) {
+    return std::string(depth, open) + std::string(inner) + std::string(depth, close);
+  };
+  Json doc;
+  std::string error;
+  ASSERT_TRUE(Parse(nested(kMaxDepth, '[', ']', ""), doc, error)) << error;
+  Json copy = doc;
+  Writer w;
+  w.Value(copy);
+  EXPECT_EQ(w.Text(), nested(kMaxDepth, '[', ']', ""));
+
+  // Brackets inside strings do not count; escaped quotes do not end them.
+  std::string inString = "[\"\\\"" + std::string(kMaxDepth + 1, '{') + "\"]";
+  EXPECT_TRUE(Parse(inString, doc, error)) << error;
+
+  const struct {
+    std::string text;
+    size_t at;
+  } cases[] = {
+      {nested(kMaxDepth + 1, '[', ']', ""), kMaxDepth},
+      {"{\"a\":" + nested(kMaxDepth, '[', ']', "1") + "}", 5 + kMaxDepth - 1},
+      {nested(500000, '[', ']', ""), kMaxDepth},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(Parse(c.text, doc, error));
+    EXPECT_EQ(error, "invalid character at offset " + std::to_string(c.at));
+    EXPECT_TRUE(doc.is_null());
+  }
+}
+
 TEST(JsonReader, InvalidUtf8BecomesReplacementCharacter) {
   Json doc;
   std::string error;

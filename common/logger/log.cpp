@@ -84,7 +84,7 @@ std::string_view LevelName(long long level) {
   return kError;
 }
 
-void Write(std::string_view level, std::string_view message, std::source_location where) {
+void Write(std::string_view level, std::string_view message, SourceLocation where) {
   std::string composed;
   composed.reserve(message.size() + 8);
   composed.append("[").append(level).append("]:").append(message);
@@ -106,9 +106,9 @@ void Write(std::string_view level, std::string_view message, std::source_locatio
   WriteAll(STDOUT_FILENO, composed);
 }
 
-void Info(std::string_view message, std::source_location where) { Write(kInfo, message, where); }
-void Warn(std::string_view message, std::source_location where) { Write(kWarn, message, where); }
-void Error(std::string_view message, std::source_location where) { Write(kError, message, where); }
+void Info(std::string_view message, SourceLocation where) { Write(kInfo, message, where); }
+void Warn(std::string_view message, SourceLocation where) { Write(kWarn, message, where); }
+void Error(std::string_view message, SourceLocation where) { Write(kError, message, where); }
 
 void Init(std::string_view name, std::string_view folder) {
   LogState& state = State();

@@ -1,9 +1,10 @@
 #pragma once
 // Engine log: one file per process, one dated line per message.
 
-#include <source_location>
 #include <string>
 #include <string_view>
+
+#include "common/utilities/source_location.h"
 
 namespace palvine::log {
 
@@ -23,9 +24,9 @@ inline constexpr std::string_view kError = "ERRO";
 
 inline constexpr long long kRotateAbove = 1048576;
 
-void Info(std::string_view message, std::source_location where = std::source_location::current());
-void Warn(std::string_view message, std::source_location where = std::source_location::current());
-void Error(std::string_view message, std::source_location where = std::source_location::current());
+void Info(std::string_view message, SourceLocation where = SourceLocation::current());
+void Warn(std::string_view message, SourceLocation where = SourceLocation::current());
+void Error(std::string_view message, SourceLocation where = SourceLocation::current());
 
 // Opens <folder>/<name>.log, rotating an oversized one aside. Ends the process
 // with status 1 when the file cannot be opened.
@@ -34,6 +35,6 @@ void Close();
 
 // Level of the application's LogLevel: 0 INFO, 1 WARN, anything else ERRO.
 std::string_view LevelName(long long level);
-void Write(std::string_view level, std::string_view message, std::source_location where);
+void Write(std::string_view level, std::string_view message, SourceLocation where);
 
 }  // namespace palvine::log

@@ -364,7 +364,7 @@ bool DORPC(std::string_view method, const std::vector<std::string>& params, std:
   return true;
 }
 
-bool CallLocalService(std::string_view method, const std::vector<std::string>& params, std::source_location where) {
+bool CallLocalService(std::string_view method, const std::vector<std::string>& params, SourceLocation where) {
   std::string data;
   std::string error;
   if (DORPC(method, params, data, error)) return true;

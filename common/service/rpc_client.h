@@ -3,10 +3,11 @@
 // (a CONNECT handshake, then gob messages) on 127.0.0.1, at the port the
 // service writes into its port file.
 
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/utilities/source_location.h"
 
 namespace palvine {
 
@@ -34,6 +35,6 @@ bool DORPC(std::string_view method, const std::vector<std::string>& params, std:
 // DORPC for the callers that only need success: a failure is logged as
 // ERRO kErrorResult + cause, on the caller's line.
 bool CallLocalService(std::string_view method, const std::vector<std::string>& params,
-                      std::source_location where = std::source_location::current());
+                      SourceLocation where = SourceLocation::current());
 
 }  // namespace palvine

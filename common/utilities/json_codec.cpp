@@ -40,6 +40,31 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
 
 void Append(SecureBytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
+// Offset of the first bracket that opens a level past kMaxDepth, or npos.
+size_t TooDeepAt(std::string_view text) {
+  size_t depth = 0;
+  bool inString = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 void AppendEscaped(std::string_view s, SecureBytes& out) {
@@ -249,6 +274,11 @@ bool Parse(std::string_view text, Json& out, std::string& error) {
       clean.append(text.substr(i, n));
       i += n;
     }
+  }
+  if (size_t at = TooDeepAt(std::string_view(clean.data(), clean.size())); at != std::string_view::npos) {
+    error = "invalid character at offset " + std::to_string(at);
+    out = Json();
+    return false;
   }
   try {
     out = Json::parse(clean.begin(), clean.end());

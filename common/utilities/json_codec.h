@@ -101,6 +101,11 @@ class Writer {
 
 // ---- reading ----
 
+// Nesting deeper than this fails a document: walks of a parsed value (the
+// writer's Value, copies, comparisons) recurse once per level, and no record
+// nests more than a few levels.
+inline constexpr size_t kMaxDepth = 1000;
+
 // Parses a document. Invalid UTF-8 is replaced by U+FFFD (one per bad byte)
 // first. The error names position and kind only, never the input.
 bool Parse(std::string_view text, Json& out, std::string& error);
