@@ -119,18 +119,8 @@ void LoadDataFileLocked(StoreState& state) {
     state.unreadable = true;
     return;
   }
-  json::Json doc;
   std::vector<PalvineProfile> profiles;
-  bool parsed = json::Parse(AsText(plaintext), doc, error);
-  if (!parsed) log::Error(kCorruptJson);
-  if (parsed && Decode(doc, profiles, error)) {
-    state.savedProfiles = std::move(profiles);
-    ++state.generation;
-    state.lastModTime = modified;
-    state.unreadable = false;
-    return;
-  }
-  if (LegacyNormalize(plaintext, profiles)) {
+  if (DecodeStorePlaintext(plaintext, profiles)) {
     state.savedProfiles = std::move(profiles);
     ++state.generation;
     state.lastModTime = modified;
@@ -203,6 +193,16 @@ bool SameToken(const PalvineProfile& a, const PalvineProfile& b) {
 }  // namespace
 
 std::string StoreFilePath() { return GetUserDataFolder(kStoreFileName); }
+
+bool DecodeStorePlaintext(const SecureBytes& plaintext, std::vector<PalvineProfile>& out) {
+  json::Json doc;
+  std::string error;
+  bool parsed = json::Parse(AsText(plaintext), doc, error);
+  if (!parsed) log::Error(kCorruptJson);
+  if (parsed && Decode(doc, out, error)) return true;
+  out.clear();
+  return LegacyNormalize(plaintext, out);
+}
 
 bool isCanonicalBase64(std::string_view text) {
   if (text.empty()) return false;

@@ -63,6 +63,10 @@ bool SaveDataToFile(const SecureBytes& plaintext, const std::string& path, std::
 // Reads and decrypts the store file, migrating a legacy one.
 bool LoadDataFromFile(const std::string& path, SecureBytes& plaintext, std::string& error);
 
+// Decodes a decrypted store: as the list of profiles, else through the legacy
+// normalisation of plain-text token fields. Logs as a load does.
+bool DecodeStorePlaintext(const SecureBytes& plaintext, std::vector<PalvineProfile>& out);
+
 // The canonical-base64 test of the legacy normalisation.
 bool isCanonicalBase64(std::string_view text);
 
