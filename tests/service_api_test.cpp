@@ -133,7 +133,7 @@ TEST_F(ServiceApiTest, DecoderTable) {
   struct Row {
     const char* what;
     const char* route;        // "token" or "userinfo"
-    std::string answer;       // the route's answer spec
+    std::string answer;       // the route's answer in the scenario
     bool result;
     std::string value;        // access token or organisation name afterwards
     std::vector<std::string> decodeLines;  // prefixes of the lines after the length line

@@ -216,16 +216,16 @@ def pkcs7_certs_only(der_certificates):
     return tlv(0x30, der_oid("1.2.840.113549.1.7.2") + tlv(0xA0, signed_data))
 
 
-def encode_binary(data, spec):
-    encoding = spec.get("encoding", "base64")
+def encode_binary(data, route_answer):
+    encoding = route_answer.get("encoding", "base64")
     if encoding == "der":
         return data
     text = base64.b64encode(data).decode("ascii")
     if encoding == "base64":
         return text.encode("ascii")
     if encoding == "base64_lines":
-        width = int(spec.get("line_length", 76))
-        end = spec.get("line_end", "\r\n")
+        width = int(route_answer.get("line_length", 76))
+        end = route_answer.get("line_end", "\r\n")
         lines = [text[i:i + width] for i in range(0, len(text), width)]
         return "".join(line + end for line in lines).encode("ascii")
     raise ValueError("unknown encoding " + encoding)
@@ -300,13 +300,13 @@ class Pki:
         with open(name, "rb") as source:
             return x509.load_pem_x509_certificate(source.read()).public_bytes(serialization.Encoding.DER)
 
-    def issue(self, csr, spec):
-        signer = spec.get("signer", "ca")
+    def issue(self, csr, route_answer):
+        signer = route_answer.get("signer", "ca")
         now = utc_now()
-        if "not_after" in spec:
-            not_after = datetime.datetime.fromisoformat(spec["not_after"].replace("Z", "+00:00"))
+        if "not_after" in route_answer:
+            not_after = datetime.datetime.fromisoformat(route_answer["not_after"].replace("Z", "+00:00"))
         else:
-            not_after = now + datetime.timedelta(days=int(spec.get("days", 365)))
+            not_after = now + datetime.timedelta(days=int(route_answer.get("days", 365)))
         cert = (x509.CertificateBuilder()
                 .subject_name(csr.subject)
                 .issuer_name(self.certs[signer].subject)
@@ -389,7 +389,7 @@ class Service:
         return scenario
 
     def find_answer(self, scenario, path):
-        """(route name, answer spec, expected method) for a path, or None."""
+        """(route name, answer route_answer, expected method) for a path, or None."""
         routes = scenario.get("routes") or {}
         if path in routes:
             name = PATH_TO_ROUTE.get(path, path)
@@ -399,22 +399,22 @@ class Service:
         if name is None:
             return None
         if name in scenario:
-            spec = scenario[name]
-            if spec is None:
+            route_answer = scenario[name]
+            if route_answer is None:
                 return None
         else:
-            spec = DEFAULT_ANSWERS[name]
-        return name, spec, ROUTES[name][1]
+            route_answer = DEFAULT_ANSWERS[name]
+        return name, route_answer, ROUTES[name][1]
 
-    def next_in_sequence(self, path, spec):
-        if "sequence" not in spec:
-            return spec
+    def next_in_sequence(self, path, route_answer):
+        if "sequence" not in route_answer:
+            return route_answer
         with self.lock:
             count = self.counters.get(path, 0)
             self.counters[path] = count + 1
-        items = spec["sequence"]
+        items = route_answer["sequence"]
         chosen = dict(items[min(count, len(items) - 1)])
-        for key, value in spec.items():  # shared settings of the route
+        for key, value in route_answer.items():  # shared settings of the route
             if key != "sequence" and key not in chosen:
                 chosen[key] = value
         return chosen
@@ -446,53 +446,53 @@ class Service:
             answer.status = 404
             answer.body = b"not found\n"
             return answer
-        name, spec, method = found
+        name, route_answer, method = found
         request["route"] = name
-        spec = self.next_in_sequence(path, substitute(spec, context))
-        if "method" in spec:
-            method = spec["method"]
-        answer.delay = float(spec.get("delay", 0))
-        answer.gate = spec.get("gate")
+        route_answer = self.next_in_sequence(path, substitute(route_answer, context))
+        if "method" in route_answer:
+            method = route_answer["method"]
+        answer.delay = float(route_answer.get("delay", 0))
+        answer.gate = route_answer.get("gate")
         if method is not None and request["method"] != method:
             answer.status = 405
             answer.headers.append(["Allow", method])
             answer.body = b"method not allowed\n"
             return answer
-        for required, value in (spec.get("require_headers") or {}).items():
+        for required, value in (route_answer.get("require_headers") or {}).items():
             if request["header_map"].get(required.lower()) != value:
                 answer.status = 401
                 answer.body = b"unauthorized\n"
                 return answer
-        if "redirect" in spec:
-            redirect = spec["redirect"]
+        if "redirect" in route_answer:
+            redirect = route_answer["redirect"]
             answer.status = int(redirect.get("status", 302))
             count = int(redirect.get("count", 1))
             location = redirect["to"] if count <= 1 else self.hop_url(count - 1, redirect["to"], answer.status)
             answer.headers.append(["Location", location])
             return answer
 
-        answer.status = int(spec.get("status", 200))
-        answer.reason = spec.get("reason")
+        answer.status = int(route_answer.get("status", 200))
+        answer.reason = route_answer.get("reason")
         content_type = None
-        if "json" in spec:
-            answer.body = json.dumps(spec["json"], separators=(",", ":"), ensure_ascii=False).encode("utf-8")
+        if "json" in route_answer:
+            answer.body = json.dumps(route_answer["json"], separators=(",", ":"), ensure_ascii=False).encode("utf-8")
             content_type = "application/json"
-        elif "body" in spec:
-            answer.body = spec["body"].encode("utf-8")
-        elif "body_b64" in spec:
-            answer.body = base64.b64decode(spec["body_b64"])
-        elif "est" in spec:
-            content_type = self.build_est(spec["est"], request, answer)
-        extra = header_pairs(spec.get("headers"))
+        elif "body" in route_answer:
+            answer.body = route_answer["body"].encode("utf-8")
+        elif "body_b64" in route_answer:
+            answer.body = base64.b64decode(route_answer["body_b64"])
+        elif "est" in route_answer:
+            content_type = self.build_est(route_answer["est"], request, answer)
+        extra = header_pairs(route_answer.get("headers"))
         if content_type and not any(k.lower() == "content-type" for k, _ in extra):
             answer.headers.append(["Content-Type", content_type])
         answer.headers.extend(extra)
-        answer.content_length = spec.get("content_length")
-        answer.chunked = bool(spec.get("chunked", False))
-        answer.close_after = spec.get("close_after")
-        answer.stall_after = spec.get("stall_after")
-        answer.stall = float(spec.get("stall", 60))
-        answer.stall_gate = spec.get("stall_gate")
+        answer.content_length = route_answer.get("content_length")
+        answer.chunked = bool(route_answer.get("chunked", False))
+        answer.close_after = route_answer.get("close_after")
+        answer.stall_after = route_answer.get("stall_after")
+        answer.stall = float(route_answer.get("stall", 60))
+        answer.stall_gate = route_answer.get("stall_gate")
         return answer
 
     def hop_url(self, remaining, target, status):
@@ -514,10 +514,10 @@ class Service:
         return "application/csrattrs"
 
     def enroll(self, est, request, answer):
-        spec = est["enroll"]
+        route_answer = est["enroll"]
         details = {"csr_valid": False}
         answer.journal_extra["est"] = details
-        if "bearer" in spec and request["header_map"].get("authorization") != "Bearer " + spec["bearer"]:
+        if "bearer" in route_answer and request["header_map"].get("authorization") != "Bearer " + route_answer["bearer"]:
             answer.status = 401
             answer.body = b"unauthorized\n"
             return "text/plain"
@@ -542,10 +542,10 @@ class Service:
         details["csr_valid"] = True
         details["subject"] = csr.subject.rfc4514_string()
         details["signature_hash"] = csr.signature_hash_algorithm.name if csr.signature_hash_algorithm else None
-        leaf = self.pki.issue(csr, spec)
+        leaf = self.pki.issue(csr, route_answer)
         details["issued_pem"] = leaf.public_bytes(serialization.Encoding.PEM).decode("ascii")
         chain = []
-        for name in spec.get("chain", ["leaf"]):
+        for name in route_answer.get("chain", ["leaf"]):
             chain.append(leaf.public_bytes(serialization.Encoding.DER) if name == "leaf" else self.pki.der(name))
         answer.headers.append(["Content-Transfer-Encoding", "base64"])
         answer.body = encode_binary(pkcs7_certs_only(chain), est)
