@@ -41,21 +41,34 @@ bool WriteConnectionFile(std::string_view bytes, std::string_view name, std::str
   return false;
 }
 
-bool InstallConnection(const PalvineProfile& profile, const Connection& connection) {
+// The PKCS#12 file of the last connection: a wireless connection and the
+// wired one derived from it carry the same credential and CA, and the file's
+// key derivation is the costliest part of an installation.
+struct Pkcs12Made {
+  std::string caText;
+  SecureBytes bytes;
+  bool valid = false;
+};
+
+bool InstallConnection(const PalvineProfile& profile, const Connection& connection, Pkcs12Made& made) {
   std::string caPath;
   std::string userPath;
   std::string keyPath;
   if (!WriteConnectionFile(connection.caText, connection.name, kCaFileEnding, caPath)) return false;
   if (!WriteConnectionFile(profile.McertPublicPEM.text(), connection.name, kUserFileEnding, userPath)) return false;
   if (profile.McertIsEC) {
-    SecureBytes p12;
-    std::string cause;
-    if (!PKCS12Data(profile.McertPrivatePEM.text(), profile.McertPublicPEM.text(), connection.caText,
-                    profile.McertPassword, p12, cause)) {
-      log::Error(std::string(kErrorCreatingPkcs12) + cause);
-      return false;
+    if (!made.valid || made.caText != connection.caText) {
+      std::string cause;
+      made.valid = false;
+      if (!PKCS12Data(profile.McertPrivatePEM.text(), profile.McertPublicPEM.text(), connection.caText,
+                      profile.McertPassword, made.bytes, cause)) {
+        log::Error(std::string(kErrorCreatingPkcs12) + cause);
+        return false;
+      }
+      made.caText = connection.caText;
+      made.valid = true;
     }
-    if (!WriteConnectionFile(AsText(p12), connection.name, kKeyP12FileEnding, keyPath)) return false;
+    if (!WriteConnectionFile(AsText(made.bytes), connection.name, kKeyP12FileEnding, keyPath)) return false;
   } else {
     if (!WriteConnectionFile(profile.McertPrivatePEM.text(), connection.name, kKeyPemFileEnding, keyPath)) {
       return false;
@@ -144,21 +157,22 @@ bool InstallNetworkProfileRPC(const PalvineProfile& profile) {
   const PasspointConfigData& passpoint = profile.MpasspointProfile;
   const WirelessConfigData& wireless = profile.MwirelessProfile;
   const WiredConfigData& wired = profile.MwiredProfile;
+  Pkcs12Made made;
 
   if (!passpoint.Mssid.empty()) {
     Connection connection{passpoint.Mssid, passpoint.MrecommendedIdentity, passpoint.MserverTrustCa,
                           kAddNetworkConnection, kInstalledWireless};
-    if (!InstallConnection(profile, connection)) return false;
+    if (!InstallConnection(profile, connection, made)) return false;
   } else if (!wireless.Mssid.empty()) {
     Connection connection{wireless.Mssid, wireless.MrecommendedIdentity, wireless.MserverTrustCa,
                           kAddNetworkConnection, kInstalledWireless};
-    if (!InstallConnection(profile, connection)) return false;
+    if (!InstallConnection(profile, connection, made)) return false;
   }
 
   if (!wired.MorganizationName.empty() && !wiredInterface.empty()) {
     Connection connection{wired.MorganizationName, wired.MrecommendedIdentity, wired.MserverTrustCa,
                           kAddWiredNetworkConnection, kInstalledWired};
-    if (!InstallConnection(profile, connection)) return false;
+    if (!InstallConnection(profile, connection, made)) return false;
   }
   return true;
 }
