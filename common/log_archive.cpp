@@ -12,6 +12,7 @@
 #include "common/logger/log_archive.h"
 #include "common/service/service_paths.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
 
 namespace palvine {
 namespace {
@@ -26,27 +27,6 @@ void ReportCopy(const std::string& cause) {
   log::Error(cause);
 }
 
-int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 void CopyServiceLog(const std::string& dataFolder) {
@@ -57,10 +37,10 @@ void CopyServiceLog(const std::string& dataFolder) {
     return;
   }
   // An unreadable log still replaces the copy, with what could be read.
-  int in = OpenFile(source, O_RDONLY);
+  int in = OpenNoFollow(source, O_RDONLY);
   if (in < 0) ReportRead(SystemErrorText("open", source, errno));
   std::string target = dataFolder + "/" + std::string(kServiceLogName);
-  int out = OpenFile(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int out = OpenNoFollow(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (out < 0) {
     ReportCopy(SystemErrorText("open", target, errno));
     if (in >= 0) ::close(in);

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
 
 namespace palvine::log {
 namespace {
@@ -50,18 +51,6 @@ std::string Timestamp(bool withMicroseconds) {
 std::string_view BaseName(std::string_view path) {
   auto slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 void EndLine(std::string& line) {

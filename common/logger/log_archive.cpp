@@ -1,5 +1,6 @@
 #include "common/logger/log_archive.h"
 #include "common/utilities/unique_fd.h"
+#include "common/utilities/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,19 +52,6 @@ bool ReadAll(int fd, std::string& content, size_t sizeHint) {
     }
     content.append(buffer, static_cast<size_t>(n));
   }
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 class Packer {

@@ -22,6 +22,28 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+int OpenNoFollow(const std::string& path, int flags, int mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, const void* data, size_t size) {
+  const char* cursor = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, cursor, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    cursor += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
   Erase(out);
   UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
@@ -66,16 +88,10 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     ::unlink(temp.c_str());
     return fail("chmod", temp, number);
   }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(file.get(), data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int number = errno;
-      ::unlink(temp.c_str());
-      return fail("write", temp, number);
-    }
-    done += static_cast<size_t>(n);
+  if (!WriteAll(file.get(), data, size)) {
+    int number = errno;
+    ::unlink(temp.c_str());
+    return fail("write", temp, number);
   }
   if (::fsync(file.get()) != 0) {
     int number = errno;

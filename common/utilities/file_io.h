@@ -10,6 +10,14 @@
 
 namespace palvine {
 
+// Opens `path` close-on-exec and without following a final symbolic link,
+// retried when interrupted; -1 with errno on failure.
+int OpenNoFollow(const std::string& path, int flags, int mode = 0);
+
+// Writes all of `data`, retrying short and interrupted writes.
+bool WriteAll(int fd, const void* data, size_t size);
+inline bool WriteAll(int fd, std::string_view text) { return WriteAll(fd, text.data(), text.size()); }
+
 // Reads the whole file. On failure `error` holds "open <path>: <cause>" or
 // "read <path>: <cause>" and `errorNumber` the errno.
 bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber = nullptr);

@@ -12,6 +12,7 @@
 #include "common/logger/log.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/unique_fd.h"
+#include "common/utilities/file_io.h"
 
 namespace palvine {
 namespace {
@@ -30,14 +31,6 @@ LockState& State() {
   return state;
 }
 
-int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 bool WriteAllAt(int fd, std::string_view text, off_t offset) {
   while (!text.empty()) {
     ssize_t n = ::pwrite(fd, text.data(), text.size(), offset);
@@ -53,7 +46,7 @@ bool WriteAllAt(int fd, std::string_view text, off_t offset) {
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& cause) {
   text.clear();
-  UniqueFd fd(OpenFile(path, O_RDONLY));
+  UniqueFd fd(OpenNoFollow(path, O_RDONLY));
   if (!fd) {
     cause = SystemErrorText("open", path, errno);
     return false;
@@ -73,7 +66,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& caus
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& cause) {
   // In place rather than by rename: the running window watches this very file.
-  UniqueFd fd(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  UniqueFd fd(OpenNoFollow(path, O_WRONLY | O_CREAT | O_TRUNC, 0600));
   if (!fd) {
     cause = SystemErrorText("open", path, errno);
     return false;
@@ -126,7 +119,7 @@ LockOutcome SingleInstance_Lock(const std::string& lockPath, std::string_view te
   LockState& state = State();
   std::lock_guard guard(state.mutex);
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    UniqueFd fd(OpenFile(lockPath, O_WRONLY | O_CREAT, 0600));
+    UniqueFd fd(OpenNoFollow(lockPath, O_WRONLY | O_CREAT, 0600));
     if (!fd) {
       cause = SystemErrorText("open", lockPath, errno);
       return LockOutcome::kFailed;
