@@ -72,16 +72,7 @@ int64_t RunAdd(std::string_view link) {
   static constexpr ProfileStep kEndpoints[] = {{kAddStep1, GetEndPointsFromServer, 20, kErrorNetwork}};
   if (int64_t failed = RunProfileSteps(kEndpoints, stepLog)) return failed;
 
-  if (CheckWiredInterface(stepLog) == WiredCheck::Failed) {
-    FailProfileStep(stepLog, kErrorNoWiredInterface, -18);
-    return -18;
-  }
-  if (int64_t failed = RunProfileSteps(kAddSteps, stepLog)) return failed;
-
-  DisplayProfileOperationFormat& result = LastOperationResult();
-  result.result = true;
-  result.detail = stepLog;
-  return 100;
+  return RunCheckedProfileSteps(kAddSteps, stepLog);
 }
 
 void WipeWorkingAccessToken() {
@@ -114,6 +105,18 @@ int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog
     setProfileAddStatus(step.code);
   }
   return 0;
+}
+
+int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog) {
+  if (CheckWiredInterface(stepLog) == WiredCheck::Failed) {
+    FailProfileStep(stepLog, kErrorNoWiredInterface, -18);
+    return -18;
+  }
+  if (int64_t failed = RunProfileSteps(steps, stepLog)) return failed;
+  DisplayProfileOperationFormat& result = LastOperationResult();
+  result.result = true;
+  result.detail = stepLog;
+  return 100;
 }
 
 WiredCheck CheckWiredInterface(std::string& stepLog) {

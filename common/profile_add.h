@@ -80,6 +80,10 @@ void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t
 // succeeded, otherwise the failure code already published.
 int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog);
 
+// The wired check, then the steps; on success the operation result holds
+// `result` true and the whole log. Returns 100 or the failure code.
+int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog);
+
 // The event time: local time with seconds and the zone offset.
 std::string EventTime();
 

@@ -47,19 +47,6 @@ std::string EncodeIndexError(std::string_view reason) {
   return writer.Text();
 }
 
-// Runs the steps after the lookup; returns 100 or the failure code.
-int64_t RunRefreshSteps(std::string& stepLog) {
-  if (CheckWiredInterface(stepLog) == WiredCheck::Failed) {
-    FailProfileStep(stepLog, kErrorNoWiredInterface, -18);
-    return -18;
-  }
-  if (int64_t failed = RunProfileSteps(kRefreshSteps, stepLog)) return failed;
-  DisplayProfileOperationFormat& result = LastOperationResult();
-  result.result = true;
-  result.detail = stepLog;
-  return 100;
-}
-
 void SendRefreshEvent(bool success, const std::string& time) {
   const DisplayProfileOperationFormat& result = LastOperationResult();
   ProvisioningEvent event;
@@ -94,7 +81,7 @@ std::string ProfileRefresh(std::string_view index) {
   ClearWorkingState();
   SetCurrentProfile(std::move(stored));
 
-  int64_t code = RunRefreshSteps(stepLog);
+  int64_t code = RunCheckedProfileSteps(kRefreshSteps, stepLog);
 
   PalvineProfile& working = Engine().CurrentProfile;
   ProfileAuthFailed().store(working.MAuthFailed);
