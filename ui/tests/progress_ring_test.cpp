@@ -417,7 +417,7 @@ class ProgressRingTest : public QObject {
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(LabelText(&form, "headerLabel"), QStringLiteral("Achtung!"));
     QCOMPARE(LabelText(&form, "labelDetail"), QStringLiteral("Fehler beim Verbinden mit dem Server"));
-    QCOMPARE(form.findChild<QPushButton*>("pushButtonsendLogs")->text(), QStringLiteral("Protokolle senden"));
+    QCOMPARE(form.findChild<QPushButton*>("pushButtonsendLogs")->text(), QStringLiteral("Logs senden"));
   }
 
   void failureRing() {

@@ -78,8 +78,12 @@ bool Processing(const QDir& folder, const QString& locale) {
   const char* failed = "{\n    \"result\": false\n}";
   bool saved = true;
   for (const char* state : {"200", "success", "-49", "-18"}) {
-    auto* screen = new ProcessingScreenForm;
-    QWidget* window = Window(screen);
+    // Placed as the main window places its screens: no layout, the whole area.
+    auto* window = new QWidget;
+    window->setStyleSheet("background-color: rgb(255, 255, 255);");
+    window->setFixedSize(353, 595);
+    auto* screen = new ProcessingScreenForm(window);
+    screen->setGeometry(0, 0, 353, 595);
     window->show();
     screen->setProgress(0);
     const QString name = QString::fromLatin1(state);
