@@ -107,24 +107,17 @@ class ProcessingScreenTest : public QObject {
     for (QObject* child : screen.children()) {
       if (child->isWidgetType()) children << child->objectName() + ":" + child->metaObject()->className();
     }
-    QCOMPARE(children, QStringList({"widgetProgressAreaFailed:ProgressAreaFailedForm",
-                                    "widgetProgressArea:ProgressAreaForm", "widgetStepArea:StepAreaForm",
-                                    "pushButtonProcessingRetry:ButtonPalvineForm",
-                                    "pushButtonCancel:ButtonPalvineForm2"}));
+    QCOMPARE(children,
+             QStringList({"widgetProgressAreaFailed:ProgressAreaFailedForm", "widgetProgressArea:ProgressAreaForm",
+                          "widgetStepArea:StepAreaForm", "pushButtonProcessingRetry:ButtonPalvineForm",
+                          "pushButtonCancel:ButtonPalvineForm2"}));
 
     auto* column = qobject_cast<QVBoxLayout*>(screen.layout());
     QVERIFY(column);
     QCOMPARE(column->spacing(), 0);
     QCOMPARE(column->contentsMargins(), QMargins());
-    QStringList rows;
-    for (int i = 0; i < column->count(); ++i) {
-      QLayoutItem* item = column->itemAt(i);
-      rows << (item->layout() ? item->layout()->objectName()
-               : item->widget() ? item->widget()->objectName()
-                                : QStringLiteral("spacer"));
-    }
-    QCOMPARE(rows, QStringList({"horizontalLayout_3", "widgetStepArea", "horizontalLayout", "horizontalLayout_2",
-                                "spacer"}));
+    QCOMPARE(LayoutItemNames(column),
+             QStringList({"horizontalLayout_3", "widgetStepArea", "horizontalLayout", "horizontalLayout_2", "spacer"}));
     QCOMPARE(column->itemAt(0)->layout()->spacing(), 0);
     QCOMPARE(column->itemAt(0)->layout()->contentsMargins(), QMargins());
     QCOMPARE(column->itemAt(4)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
@@ -176,16 +169,18 @@ class ProcessingScreenTest : public QObject {
     QTest::addColumn<QString>("before");
     QTest::addColumn<int>("degrees");
     QTest::addColumn<QString>("view");
-    QTest::addColumn<int>("angle");       // the ring's
+    QTest::addColumn<int>("angle");  // the ring's
     QTest::addColumn<int>("stepProgress");
     QTest::addColumn<int>("failedStep");
-    QTest::addColumn<QString>("phase");   // once painted
+    QTest::addColumn<QString>("phase");  // once painted
     QTest::addColumn<QString>("header");
-    QTest::newRow("-1 changes nothing") << "at 200" << -1 << "progress" << 200 << 200 << 0 << "Downloading..." << "Welcome!";
+    QTest::newRow("-1 changes nothing")
+        << "at 200" << -1 << "progress" << 200 << 200 << 0 << "Downloading..." << "Welcome!";
     QTest::newRow("-1 keeps the failure view")
         << "failed at -49" << -1 << "failure with buttons" << -49 << 176 << 2 << "Connecting..." << "Welcome!";
     QTest::newRow("0") << "fresh" << 0 << "progress" << 0 << 0 << 0 << "Connecting..." << "Welcome!";
-    QTest::newRow("0 after a failure") << "failed at -49" << 0 << "progress" << 0 << 0 << 0 << "Connecting..." << "Welcome!";
+    QTest::newRow("0 after a failure")
+        << "failed at -49" << 0 << "progress" << 0 << 0 << 0 << "Connecting..." << "Welcome!";
     // Only reset() brings back the welcome texts.
     QTest::newRow("0 after a success")
         << "succeeded" << 0 << "progress" << 0 << 0 << 0 << "Connecting..." << "All done. You're good to go!";
@@ -193,7 +188,8 @@ class ProcessingScreenTest : public QObject {
     QTest::newRow("180") << "fresh" << 180 << "progress" << 180 << 180 << 0 << "Downloading..." << "Welcome!";
     QTest::newRow("269") << "fresh" << 269 << "progress" << 269 << 269 << 0 << "Downloading..." << "Welcome!";
     QTest::newRow("270") << "fresh" << 270 << "progress" << 270 << 270 << 0 << "Configuring..." << "Welcome!";
-    QTest::newRow("-49, the failing code") << "at 200" << -49 << "progress" << -49 << -49 << 0 << "Connecting..." << "Welcome!";
+    QTest::newRow("-49, the failing code")
+        << "at 200" << -49 << "progress" << -49 << -49 << 0 << "Connecting..." << "Welcome!";
     QTest::newRow("360") << "at 200" << 360 << "progress" << 360 << 360 << 0 << "" << "All done. You're good to go!";
   }
 
@@ -249,33 +245,32 @@ class ProcessingScreenTest : public QObject {
     QTest::addColumn<bool>("hint");
     const QString attention = QStringLiteral("Attention!");
     const QString serverError = QStringLiteral("Error encountered while connecting to server");
+    const QString failure = QStringLiteral("failure with buttons");
+    const QByteArray failed(kFailed);
     QTest::newRow("true at 100: untouched")
         << QByteArray(kSucceeded) << 100 << true << "progress" << 0 << attention << serverError << true;
     QTest::newRow("true at 90: failure view, yet true")
-        << QByteArray(kSucceeded) << 90 << true << "failure with buttons" << 3 << attention << serverError << true;
+        << QByteArray(kSucceeded) << 90 << true << failure << 3 << attention << serverError << true;
     QTest::newRow("false at -49: downloading failed")
-        << QByteArray(kFailed) << -49 << false << "failure with buttons" << 2 << attention << serverError << true;
+        << failed << -49 << false << failure << 2 << attention << serverError << true;
     QTest::newRow("false at -9: connecting failed")
-        << QByteArray(kFailed) << -9 << false << "failure with buttons" << 1 << attention << serverError << true;
+        << failed << -9 << false << failure << 1 << attention << serverError << true;
     QTest::newRow("false at -18: unsupported device")
-        << QByteArray(kFailed) << -18 << false << "failure with buttons" << 1 << "Unsupported Device!"
+        << failed << -18 << false << failure << 1 << "Unsupported Device!"
         << "This device does not have wired capability." << false;
     QTest::newRow("false at -89: configuring failed")
-        << QByteArray(kFailed) << -89 << false << "failure with buttons" << 3 << attention << serverError << true;
-    QTest::newRow("false at 100") << QByteArray(kFailed) << 100 << false << "failure with buttons" << 3 << attention
-                                  << serverError << true;
-    QTest::newRow("empty text") << QByteArray("") << -49 << false << "failure with buttons" << 2 << attention
-                                << serverError << true;
-    QTest::newRow("garbage") << QByteArray("garbage") << 100 << false << "failure with buttons" << 3 << attention
-                             << serverError << true;
-    QTest::newRow("result as a string") << QByteArray(R"({"result":"true"})") << 100 << false
-                                        << "failure with buttons" << 3 << attention << serverError << true;
-    QTest::newRow("JSON array") << QByteArray("[true]") << 100 << false << "failure with buttons" << 3 << attention
-                                << serverError << true;
-    QTest::newRow("no result member") << QByteArray(R"({"detail":"x"})") << 100 << false << "failure with buttons"
-                                      << 3 << attention << serverError << true;
-    QTest::newRow("null text") << QByteArray() << -49 << false << "failure with buttons" << 2 << attention
-                               << serverError << true;
+        << failed << -89 << false << failure << 3 << attention << serverError << true;
+    QTest::newRow("false at 100") << failed << 100 << false << failure << 3 << attention << serverError << true;
+    QTest::newRow("empty text") << QByteArray("") << -49 << false << failure << 2 << attention << serverError << true;
+    QTest::newRow("garbage") << QByteArray("garbage") << 100 << false << failure << 3 << attention << serverError
+                             << true;
+    QTest::newRow("result as a string")
+        << QByteArray(R"({"result":"true"})") << 100 << false << failure << 3 << attention << serverError << true;
+    QTest::newRow("JSON array") << QByteArray("[true]") << 100 << false << failure << 3 << attention << serverError
+                                << true;
+    QTest::newRow("no result member")
+        << QByteArray(R"({"detail":"x"})") << 100 << false << failure << 3 << attention << serverError << true;
+    QTest::newRow("null text") << QByteArray() << -49 << false << failure << 2 << attention << serverError << true;
   }
 
   void showResult() {

@@ -19,7 +19,6 @@ const QColor kWhite(255, 255, 255);
 const QColor kOrange(255, 131, 0);
 const QColor kRed(0xFE, 0x68, 0x64);
 const QColor kLightGray(192, 192, 192);
-const QColor kBlack(0, 0, 0);
 
 // A point at `radius` from the arc's centre (176, 176), `degrees` clockwise
 // from 12 o'clock.
@@ -96,12 +95,7 @@ class ProgressRingTest : public QObject {
     QVERIFY(column);
     QCOMPARE(column->spacing(), 0);
     QCOMPARE(column->contentsMargins(), QMargins());
-    QStringList items;
-    for (int i = 0; i < column->count(); ++i) {
-      QLayoutItem* item = column->itemAt(i);
-      items << (item->widget() ? item->widget()->objectName() : QStringLiteral("spacer"));
-    }
-    QCOMPARE(items, QStringList({"successLabel", "successLabel2", "stepLabel", "spacer"}));
+    QCOMPARE(LayoutItemNames(column), QStringList({"successLabel", "successLabel2", "stepLabel", "spacer"}));
     QSpacerItem* spacer = column->itemAt(3)->spacerItem();
     QCOMPARE(spacer->sizeHint(), QSize(20, 50));
     QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
@@ -185,7 +179,8 @@ class ProgressRingTest : public QObject {
     QTest::addColumn<QVector<qreal>>("greyAt");
     QTest::newRow("0: no arc") << 0 << QVector<qreal>{} << QVector<qreal>{-10, 0, 10, 45, 90, 180, 270};
     QTest::newRow("90: 12 to 3 o'clock") << 90 << QVector<qreal>{5, 45, 85} << QVector<qreal>{-10, 135, 180, 225, 315};
-    QTest::newRow("-49: counter-clockwise") << -49 << QVector<qreal>{-5, -25, -45} << QVector<qreal>{10, 45, 90, 180, -60};
+    QTest::newRow("-49: counter-clockwise")
+        << -49 << QVector<qreal>{-5, -25, -45} << QVector<qreal>{10, 45, 90, 180, -60};
     QTest::newRow("300") << 300 << QVector<qreal>{5, 90, 180, 270, 295} << QVector<qreal>{310, 340};
   }
 
@@ -364,14 +359,8 @@ class ProgressRingTest : public QObject {
     QVERIFY(column);
     QCOMPARE(column->spacing(), 0);
     QCOMPARE(column->contentsMargins(), QMargins());
-    QStringList items;
-    for (int i = 0; i < column->count(); ++i) {
-      QLayoutItem* item = column->itemAt(i);
-      items << (item->widget()  ? item->widget()->objectName()
-                : item->layout() ? item->layout()->objectName()
-                                 : QStringLiteral("spacer"));
-    }
-    QCOMPARE(items, QStringList({"horizontalLayout_failedscreen", "labelDetail", "errorCircle", "label", "spacer"}));
+    QCOMPARE(LayoutItemNames(column),
+             QStringList({"horizontalLayout_failedscreen", "labelDetail", "errorCircle", "label", "spacer"}));
     QLayout* top = column->itemAt(0)->layout();
     QCOMPARE(top->spacing(), 0);
     QCOMPARE(top->contentsMargins(), QMargins(100, 0, 0, 0));
