@@ -32,7 +32,9 @@ ProcessingScreenForm::~ProcessingScreenForm() { delete ui; }
 void ProcessingScreenForm::reset() {
   ui->pushButtonCancel->hide();
   ui->pushButtonProcessingRetry->hide();
-  ui->widgetProgressArea->show();
+  // Not the panel's own show(), which announces: the window announces the
+  // screen itself once it shows it.
+  ui->widgetProgressArea->setVisible(true);
   ui->widgetProgressAreaFailed->hide();
   ui->widgetProgressArea->setWelcomeMode(true);
 }
@@ -47,7 +49,7 @@ void ProcessingScreenForm::setProgress(int degrees) {
   ui->widgetProgressArea->setProgressAngle(degrees);
   ui->widgetStepArea->setProgress(degrees);
   if (degrees != 0) return;
-  ui->widgetProgressArea->show();
+  ui->widgetProgressArea->setVisible(true);
   ui->widgetProgressAreaFailed->hide();
   ui->pushButtonProcessingRetry->hide();
   ui->pushButtonCancel->hide();
