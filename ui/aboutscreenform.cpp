@@ -1,0 +1,52 @@
+#include "aboutscreenform.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "applicationversion.h"
+#include "ui_aboutscreenform.h"
+
+const char AboutScreenForm::kEulaUrl[] = "https://www.morvantine.example/palvine/eula";
+const char AboutScreenForm::kPrivacyUrl[] = "https://www.morvantine.example/palvine/privacy";
+
+namespace {
+
+void setUpLink(QLabel* label, const char* url, const QString& text) {
+  label->setTextFormat(Qt::RichText);
+  label->setText(QStringLiteral("<a href=\"%1\" style=\"color:#ff8300;\">%2</a>")
+                     .arg(QString::fromLatin1(url), text.toHtmlEscaped()));
+  label->setAccessibleName(text);
+  label->setOpenExternalLinks(true);
+  label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  label->setFocusPolicy(Qt::StrongFocus);
+}
+
+}  // namespace
+
+AboutScreenForm::AboutScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::AboutScreenForm) {
+  ui->setupUi(this);
+  setUpLink(ui->labelEULA, kEulaUrl, tr("EULA"));
+  setUpLink(ui->labelPrivacy, kPrivacyUrl, tr("Privacy Policy"));
+  ui->labelNotice->setText(tr("All rights reserved.\nCopyright © 2025 Morvantine"));
+  ui->labelVersion->setText(tr("Version %1").arg(QLatin1String(kApplicationVersion)));
+  ui->labelPrivacy->installEventFilter(this);
+  ui->labelEULA->installEventFilter(this);
+}
+
+AboutScreenForm::~AboutScreenForm() { delete ui; }
+
+// A link label reached by Tab or Backtab focuses its link, so that Return
+// opens it. Other focus reasons (the window activated again, a click) leave
+// the link focus as it is: a synthetic Tab on an already focused link would
+// move the focus on to the next widget.
+bool AboutScreenForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == ui->labelEULA || watched == ui->labelPrivacy)) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+      QKeyEvent key(QEvent::KeyPress, reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
+      QCoreApplication::sendEvent(watched, &key);
+    }
+  }
+  return false;
+}
