@@ -22,12 +22,15 @@ int gCounter = 360;
 
 SpinnerForm::SpinnerForm(QWidget* parent) : QWidget(parent), ui(new Ui::SpinnerForm) {
   ui->setupUi(this);
-  // One timer drives the frames: a repaint from elsewhere adds a paint but
-  // never a second chain of frames.
+  // One timer drives the frames: a repaint from elsewhere draws the arc where
+  // it stands, so neither the speed nor the number of frames grows with it.
   mFrameTimer = new QTimer(this);
   mFrameTimer->setTimerType(Qt::PreciseTimer);
   mFrameTimer->setInterval(kFrameMs);
-  connect(mFrameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  connect(mFrameTimer, &QTimer::timeout, this, [this] {
+    gCounter = nextCounter(gCounter);
+    update();
+  });
 }
 
 SpinnerForm::~SpinnerForm() { delete ui; }
@@ -42,7 +45,6 @@ SpinnerForm::Arc SpinnerForm::arcAt(int counter, QSize size) {
 int SpinnerForm::counter() { return gCounter; }
 
 void SpinnerForm::paintEvent(QPaintEvent*) {
-  gCounter = nextCounter(gCounter);
   const Arc arc = arcAt(gCounter, size());
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

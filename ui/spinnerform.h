@@ -11,7 +11,7 @@ class SpinnerForm;
 }
 
 // The busy spinner: an orange arc that turns clockwise while it is shown.
-// Every spinner of the process advances one shared counter, once per paint.
+// Every shown spinner advances one shared counter, once per 10 ms frame.
 class SpinnerForm : public QWidget {
   Q_OBJECT
 
@@ -32,7 +32,7 @@ class SpinnerForm : public QWidget {
   static int nextCounter(int counter);
   // The arc drawn at `counter` in a spinner of `size`.
   static Arc arcAt(int counter, QSize size);
-  // The shared counter as the last paint left it.
+  // The shared counter as the last frame left it.
   static int counter();
 
  public slots:
