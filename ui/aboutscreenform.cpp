@@ -41,11 +41,22 @@ AboutScreenForm::~AboutScreenForm() { delete ui; }
 // the link focus as it is: a synthetic Tab on an already focused link would
 // move the focus on to the next widget.
 bool AboutScreenForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn && (watched == ui->labelEULA || watched == ui->labelPrivacy)) {
+  if (watched != ui->labelEULA && watched != ui->labelPrivacy) return false;
+  if (event->type() == QEvent::FocusIn) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-      QKeyEvent key(QEvent::KeyPress, reason == Qt::TabFocusReason ? Qt::Key_Tab : Qt::Key_Backtab, Qt::NoModifier);
-      QCoreApplication::sendEvent(watched, &key);
+      QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      QCoreApplication::sendEvent(watched, &tab);
+    }
+  } else if (event->type() == QEvent::KeyPress) {
+    // Searching backwards from a link at the start of its text, the label
+    // finds that same link again, and Backtab would never leave it.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool backwards = key->key() == Qt::Key_Backtab ||
+                           (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    if (backwards && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      focusPreviousChild();
+      return true;
     }
   }
   return false;
