@@ -156,8 +156,7 @@ class AboutTest : public QObject {
     QCOMPARE(url.scheme(), QStringLiteral("https"));
     BrowserStandIn browser;
     AboutHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(ShowActive(&host));
     auto* link = host.child<QLabel>(qPrintable(label));
     if (key == 0) {
       QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
@@ -193,8 +192,7 @@ class AboutTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QStringList, places);
     AboutHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(ShowActive(&host));
     host.child<QPushButton>("pushButtonBack")->setFocus(Qt::OtherFocusReason);
     QStringList found;
     for (int press = 0; press < places.size(); ++press) {
@@ -220,8 +218,7 @@ class AboutTest : public QObject {
     QFETCH(QUrl, url);
     BrowserStandIn browser;
     AboutHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(ShowActive(&host));
     host.child<QPushButton>("pushButtonBack")->setFocus(Qt::OtherFocusReason);
     for (int tab = 0; tab < tabs; ++tab) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(FocusPlace(), place);

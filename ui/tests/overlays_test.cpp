@@ -278,8 +278,7 @@ class OverlaysTest : public QObject {
     QFETCH(bool, spinnerShown);
     QFETCH(QString, focus);
     OverlayHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(ShowActive(&host));
     host.beneath->setFocus();
     for (const QString& step : steps) Run(host, step);
     QWidget* shown = host.overlay(overlay);
@@ -388,8 +387,7 @@ class OverlaysTest : public QObject {
     QFETCH(int, key);
     QFETCH(QStringList, visited);
     OverlayHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(ShowActive(&host));
     host.beneath->setFocus();
     Run(host, step);
     QWidget* overlay = step.startsWith("popup2") ? static_cast<QWidget*>(host.popup2) : host.popup;

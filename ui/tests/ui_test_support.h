@@ -2,11 +2,13 @@
 #ifndef PALVINE_UI_TEST_SUPPORT_H
 #define PALVINE_UI_TEST_SUPPORT_H
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <QtTest>
 
 #include <cstdlib>
 
@@ -35,6 +37,15 @@ inline QString ColourText(QColor colour) {
 inline void SaveShot(const QImage& image, const QString& name) {
   QDir().mkpath(QStringLiteral(PALVINE_UI_SHOT_DIR));
   image.save(QStringLiteral(PALVINE_UI_SHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// Shows a window and makes it the active one, also under an X server
+// without a window manager.
+inline bool ShowActive(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return false;
+  QApplication::setActiveWindow(window);
+  return QApplication::activeWindow() == window;
 }
 
 #endif  // PALVINE_UI_TEST_SUPPORT_H
