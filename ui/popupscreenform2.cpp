@@ -11,21 +11,25 @@ PopupScreenForm2::~PopupScreenForm2() { delete ui; }
 
 void PopupScreenForm2::showSpinner(bool on) { showOverlaySpinner(this, ui->confirm2, ui->spinner, on); }
 
-// The wording is set before the panel takes the focus, so that the focus
-// announces it; it is in no catalogue and shows in English everywhere.
 void PopupScreenForm2::showRevokeDevice(bool on) {
-  ui->confirm2->setTitle(QStringLiteral("Revoke Device?"));
-  ui->confirm2->setMessage(
-      QStringLiteral("The selected device will no longer be able to connect to the network. To reconnect to the "
-                     "network please reprovision the device"));
-  showOverlayPanel(this, ui->confirm2, ui->spinner, on);
+  showRevoke(QStringLiteral("Revoke Device?"),
+             QStringLiteral("The selected device will no longer be able to connect to the network. To reconnect to "
+                            "the network please reprovision the device"),
+             on);
 }
 
 void PopupScreenForm2::showRevokeCurrentDevice(bool on) {
-  ui->confirm2->setTitle(QStringLiteral("Revoke Current Device?"));
-  ui->confirm2->setMessage(
-      QStringLiteral("The current device will no longer be able to connect to the network. To reconnect to the "
-                     "network, please reprovision the device"));
+  showRevoke(QStringLiteral("Revoke Current Device?"),
+             QStringLiteral("The current device will no longer be able to connect to the network. To reconnect to "
+                            "the network, please reprovision the device"),
+             on);
+}
+
+// The wording is set before the panel takes the focus, so that the focus
+// announces it; it is in no catalogue and shows in English everywhere.
+void PopupScreenForm2::showRevoke(const QString& title, const QString& message, bool on) {
+  ui->confirm2->setTitle(title);
+  ui->confirm2->setMessage(message);
   showOverlayPanel(this, ui->confirm2, ui->spinner, on);
 }
 

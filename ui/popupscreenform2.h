@@ -25,6 +25,8 @@ class PopupScreenForm2 : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  void showRevoke(const QString& title, const QString& message, bool on);
+
   Ui::PopupScreenForm2* ui;
 };
 

@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QTranslator>
 #include <QtTest>
 
 #include "aboutscreenform.h"
@@ -14,10 +13,6 @@
 namespace {
 
 const char kNotice[] = "All rights reserved.\nCopyright \u00a9 2025 Morvantine";
-
-const char* const kLocales[] = {"ar_SA", "da_DK", "de_DE", "en_US", "es_ES", "eu_ES", "fr_FR",
-                                "hi_IN", "it_IT", "ja_JP", "ko_KR", "nl_NL", "nn_NO", "pl_PL",
-                                "pt_BR", "ru_RU", "sv_SE", "tr_TR", "zh_CN"};
 
 // Stands in for the main window: holds the screen as the window does and
 // binds its Back button by name.
@@ -96,18 +91,16 @@ class AboutTest : public QObject {
 
   void textsInEveryLanguage_data() {
     QTest::addColumn<QString>("locale");
-    for (const char* locale : kLocales) QTest::newRow(locale) << QString(locale);
+    for (const char* locale : kCatalogueLocales) QTest::newRow(locale) << QString(locale);
   }
 
   // Each text from the catalogue; the version the same everywhere.
   void textsInEveryLanguage() {
     QFETCH(QString, locale);
-    QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral(":/i18n/palvine-ui_") + locale));
-    QCoreApplication::installTranslator(&translator);
+    const InstalledCatalogue catalogue(locale);
+    QVERIFY(catalogue.loaded());
     AboutHost host;
-    QCoreApplication::removeTranslator(&translator);
-    const auto translated = [&](const char* source) { return translator.translate("AboutScreenForm", source); };
+    const auto translated = [&](const char* source) { return catalogue.translate("AboutScreenForm", source); };
     QVERIFY(!translated("Version %1").isEmpty());
     QCOMPARE(host.child<QLabel>("labelVersion")->text(), translated("Version %1").arg("1.6.0.2511111"));
     QCOMPARE(host.child<QLabel>("labelAbout")->text(), translated("About"));
@@ -121,11 +114,9 @@ class AboutTest : public QObject {
   }
 
   void germanTexts() {
-    QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral(":/i18n/palvine-ui_de_DE")));
-    QCoreApplication::installTranslator(&translator);
+    const InstalledCatalogue catalogue("de_DE");
+    QVERIFY(catalogue.loaded());
     AboutHost host;
-    QCoreApplication::removeTranslator(&translator);
     QCOMPARE(host.child<QLabel>("labelAbout")->text(), QStringLiteral("Info"));
     QCOMPARE(host.child<QLabel>("labelPrivacy")->accessibleName(), QStringLiteral("Datenschutzerklärung"));
     QCOMPARE(host.child<QLabel>("labelNotice")->text(),

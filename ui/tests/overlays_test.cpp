@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -197,12 +196,10 @@ class OverlaysTest : public QObject {
     QFETCH(bool, revoke);
     QFETCH(QStringList, texts);
     QFETCH(QString, spoken);
-    QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral(":/i18n/palvine-ui_") + locale));
-    QCoreApplication::installTranslator(&translator);
+    const InstalledCatalogue catalogue(locale);
+    QVERIFY(catalogue.loaded());
     std::unique_ptr<QWidget> panel(revoke ? static_cast<QWidget*>(new ConfirmationForm2)
                                           : static_cast<QWidget*>(new ConfirmationForm));
-    QCoreApplication::removeTranslator(&translator);
     const auto buttons = panel->findChildren<QPushButton*>();
     QCOMPARE(buttons.size(), 2);
     QCOMPARE((QStringList{panel->findChild<QLabel*>("label_2")->text(), panel->findChild<QLabel*>("label")->text(),
