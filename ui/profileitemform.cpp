@@ -39,7 +39,6 @@ QString FirstCharacter(const QString& text) {
 ProfileItemForm::ProfileItemForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProfileItemForm) {
   ui->setupUi(this);
   setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("background-color: rgb(242, 242, 242);"));
   ui->labelInitial->setAttribute(Qt::WA_StyledBackground);
 
   ui->pushButtonRefresh->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Refresh-Icon.svg")));

@@ -230,6 +230,15 @@ class ProfileCardTest : public QObject {
     QCOMPARE(expiryLabel->text(), expiry);
   }
 
+  // The face is light grey over the whole card, the bar below it white.
+  void faceColours() {
+    ProfileItemForm card;
+    const QImage image = RenderOnWhite(&card);
+    for (int x : {5, 160, 320}) {
+      QVERIFY2(Near(image.pixelColor(x, 5), QColor(242, 242, 242), 2), qPrintable(ColourText(image.pixelColor(x, 5))));
+    }
+  }
+
   void longSsidIsElided() {
     ProfileItemForm card;
     const QString ssid = QString(60, 'W');
