@@ -54,7 +54,10 @@ ProfileItemForm::ProfileItemForm(QWidget* parent) : QWidget(parent), ui(new Ui::
   mSlider = new CardSlider(this, ui->widgetCard, ui->widgetOptions);
 }
 
-ProfileItemForm::~ProfileItemForm() { delete ui; }
+ProfileItemForm::~ProfileItemForm() {
+  delete mSlider;  // before the panes it animates
+  delete ui;
+}
 
 void ProfileItemForm::setClock(std::function<QDateTime()> clock) { Clock() = std::move(clock); }
 
