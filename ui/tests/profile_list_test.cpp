@@ -376,6 +376,8 @@ class ProfileListTest : public QObject {
     ProfileScreenForm* screen = Screen(kThree);
     ShowWindow();
     QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
+    // The reloaded cards are laid out on the next turn of the event loop.
+    QTRY_VERIFY(screen->cards().last()->geometry().top() > 0);
     auto* scrollArea = screen->findChild<QScrollArea*>("scrollArea");
     QVERIFY(!scrollArea->horizontalScrollBar()->isVisible());
     int bottom = -1;
