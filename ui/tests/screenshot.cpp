@@ -112,6 +112,9 @@ bool Processing(const QDir& folder, const QString& locale) {
     saved = Save(window, folder, "processing_" + name + "_" + locale) && saved;
     delete window;
   }
+  return saved;
+}
+
 // The About screen, then the overlays above it, stacked as the main window
 // stacks them.
 bool AboutAndOverlays(const QDir& folder, const QString& locale) {
