@@ -255,9 +255,33 @@ TEST_F(LogArchive, ServiceLogFailuresAreLoggedAndTheSendGoesOn) {
        {copied, ui}},
       {"unreadable",
        [&] { mkdir(source.c_str(), 0700); },
-       {"[ERRO]:" + std::string(kCannotReadServiceLog), "[ERRO]:read " + source + ": is a directory"},
+       {"[ERRO]:" + std::string(kCannotReadServiceLog), "[ERRO]:open " + source + ": not a regular file"},
        "",
        {copied, ui}},
+      {"a FIFO in the log's place does not hang the send",
+       [&] { mkfifo(source.c_str(), 0600); },
+       {"[ERRO]:" + std::string(kCannotReadServiceLog), "[ERRO]:open " + source + ": not a regular file"},
+       "",
+       {copied, ui}},
+      {"a FIFO in the copy's place does not hang the send",
+       [&] {
+         WriteFile(source, "service line\n");
+         mkfifo(target.c_str(), 0600);
+       },
+       {"[ERRO]:" + std::string(kCannotCopyServiceLog),
+        "[ERRO]:open " + target + ": no such device or address"},
+       nullptr,
+       {ui}},
+      {"a link in the copy's place is not written through",
+       [&] {
+         WriteFile(source, "service line\n");
+         WriteFile(home / "elsewhere", "kept\n");
+         symlink((home / "elsewhere").c_str(), target.c_str());
+       },
+       {"[ERRO]:" + std::string(kCannotCopyServiceLog),
+        "[ERRO]:open " + target + ": too many levels of symbolic links"},
+       nullptr,
+       {ui}},
       {"copy not writable",
        [&] {
          WriteFile(source, "service line\n");
@@ -287,6 +311,7 @@ TEST_F(LogArchive, ServiceLogFailuresAreLoggedAndTheSendGoesOn) {
       EXPECT_EQ(entries[0].content, c.copy) << c.name;
     }
   }
+  EXPECT_EQ(ReadFile(home / "elsewhere"), "kept\n");
 }
 
 TEST_F(LogArchive, ASecondSendReplacesTheArchiveWithoutStaleEntries) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -166,6 +167,30 @@ TEST(LogDeathTest, UnopenableLogEndsTheProcessWithStatusOne) {
   ASSERT_EQ(mkdir((dir / "ui.log").c_str(), 0700), 0);  // a directory in the file's place
   EXPECT_EXIT(Lib_LogInit("ui", dir.path().c_str()), testing::ExitedWithCode(1),
               "^[0-9/]+ [0-9:]+ error opening log file: open .*/ui.log: is a directory\n$");
+}
+
+// A link or FIFO planted at the log's name ends the start with the usual
+// failure: nothing is appended through the link and nothing waits on the FIFO.
+TEST(LogDeathTest, APlantedLinkOrFifoEndsTheProcessWithoutWritingThroughIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    const char* cause;
+  } cases[] = {
+      {"link", [](const TempDir& dir) { ASSERT_EQ(symlink((dir / "bashrc").c_str(), (dir / "ui.log").c_str()), 0); },
+       "too many levels of symbolic links"},
+      {"fifo", [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "ui.log").c_str(), 0600), 0); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "bashrc", "export A=1\n");
+    c.plant(dir);
+    EXPECT_EXIT(Lib_LogInit("ui", dir.path().c_str()), testing::ExitedWithCode(1),
+                std::string("^[0-9/]+ [0-9:]+ error opening log file: open .*/ui.log: ") + c.cause + "\n$")
+        << c.name;
+    EXPECT_EQ(ReadFile(dir / "bashrc"), "export A=1\n") << c.name;
+  }
 }
 
 }  // namespace

@@ -105,15 +105,16 @@ void Init(std::string_view name, std::string_view folder) {
   std::string backup = path + ".old";
 
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && info.st_size > kRotateAbove) {
+  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kRotateAbove) {
     if (::unlink(backup.c_str()) != 0) WritePlainToStderr("[INFO]:" + std::string(kErrorRemoving) + backup);
     if (::rename(path.c_str(), backup.c_str()) != 0)
       WritePlainToStderr("[ERRO]:" + std::string(kErrorRenaming) + path);
   }
 
-  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a planted link, never blocked on a FIFO.
+  std::string cause;
+  int fd = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT, 0600, cause);
   if (fd < 0) {
-    std::string cause = SystemErrorText("open", path, errno);
     WritePlainToStderr(std::string(kErrorOpening) + cause);
     std::_Exit(1);
   }
