@@ -311,7 +311,7 @@ bool RevokeCertificate(std::string_view key, const std::string& url, std::string
     if (response.Revoked) {
       log::Info(kSuccessfullyRevoked);
     } else {
-      log::Warn(std::string(kCertificateNotRevoked) + std::string(AsText(answer.body)));
+      log::Warn(std::string(kCertificateNotRevoked) + log::Outside(AsText(answer.body)));
     }
     revoked = revoked || response.Revoked;
   }

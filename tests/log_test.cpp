@@ -169,6 +169,24 @@ TEST(LogDeathTest, UnopenableLogEndsTheProcessWithStatusOne) {
               "^[0-9/]+ [0-9:]+ error opening log file: open .*/ui.log: is a directory\n$");
 }
 
+TEST(Log, OutsideTextIsEscapedAndBounded) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string quoted;
+  } cases[] = {
+      {"Office WiFi \xC3\xA9", kOutsideTextLimit, "Office WiFi \xC3\xA9"},
+      {"a\nb\rc\td", kOutsideTextLimit, "a\\nb\\rc\\td"},
+      {std::string("esc\x1b[2J nul") + '\0' + "\x7f", kOutsideTextLimit, "esc\\x1b[2J nul\\x00\\x7f"},
+      {"c1 \xC2\x9B" "31m", kOutsideTextLimit, "c1 \\u009b31m"},
+      {"abcdef", 4, "abcd" + std::string(kOutsideTextCut) + "2)"},
+      {"ab\xC3\xA9", 3, "ab" + std::string(kOutsideTextCut) + "2)"},  // never half a character
+      {std::string(1 << 20, 'x'), kOutsideTextLimit,
+       std::string(kOutsideTextLimit, 'x') + std::string(kOutsideTextCut) + std::to_string((1 << 20) - kOutsideTextLimit) + ")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outside(c.text, c.limit), c.quoted) << c.text.substr(0, 40);
+}
+
 // A link or FIFO planted at the log's name ends the start with the usual
 // failure: nothing is appended through the link and nothing waits on the FIFO.
 TEST(LogDeathTest, APlantedLinkOrFifoEndsTheProcessWithoutWritingThroughIt) {

@@ -124,7 +124,7 @@ bool GetCSRAttributes(std::string& body) {
   }
   if (!answer.ok) return false;
   body.assign(AsText(answer.body));
-  log::Info(std::string(kResponseBodyForCsrattr) + body);
+  log::Info(std::string(kResponseBodyForCsrattr) + log::Outside(body));
   return true;
 }
 

@@ -359,7 +359,7 @@ bool DeleteCurrentProfile() {
     return p.MconfigEndPointUrl == current.MconfigEndPointUrl;
   });
   if (found == list.end()) {
-    log::Error(Str(kFailedFindingProfile, organization));
+    log::Error(Str(kFailedFindingProfile, log::Outside(organization)));
     return false;
   }
   PalvineProfile removed = *found;
@@ -372,7 +372,7 @@ bool DeleteCurrentProfile() {
     log::Error(Str(kFailedSavingData, cause));
     return false;
   }
-  log::Info(Str(kRemovedProfile, organization));
+  log::Info(Str(kRemovedProfile, log::Outside(organization)));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,39 @@ void WritePlainToStderr(std::string_view composed) {
 }
 
 }  // namespace
+
+std::string Outside(std::string_view text, size_t limit) {
+  size_t kept = std::min(text.size(), limit);
+  // Never cut inside a UTF-8 sequence.
+  while (kept < text.size() && kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(kept + 16);
+  for (size_t i = 0; i < kept; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    // C1 controls in their UTF-8 form (U+0080..U+009F) act as terminal escapes too.
+    bool c1 = c == 0xC2 && i + 1 < kept && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+              static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c == '\n') {
+      out.append("\\n");
+    } else if (c == '\r') {
+      out.append("\\r");
+    } else if (c == '\t') {
+      out.append("\\t");
+    } else if (c < 0x20 || c == 0x7F) {
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+    } else if (c1) {
+      auto next = static_cast<unsigned char>(text[++i]);
+      out.append("\\u00").push_back(kHex[next >> 4]);
+      out.push_back(kHex[next & 0xF]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (kept < text.size()) out.append(kOutsideTextCut).append(std::to_string(text.size() - kept)).append(")");
+  return out;
+}
 
 std::string_view LevelName(long long level) {
   if (level == 0) return kInfo;
