@@ -47,7 +47,7 @@ void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& rec
   record = BrowserRedirectData{};
   json::Json doc;
   std::string error;
-  bool parsed = json::Parse(AsText(payload), doc, error);
+  bool parsed = ParseReceivedJson(AsText(payload), doc, error);
   bool decoded = parsed && Decode(doc, record, error);
   if (!decoded) {
     log::Info(std::string(kDecodeRetrying) + error);

@@ -229,6 +229,30 @@ bool FromJsonText(std::string_view text, T& out, std::string& error) {
   return false;
 }
 
+// ---- answers from outside ----
+
+// Longest text one field of a received record may hold: names, identities,
+// tokens and URLs, and the CA and certificate texts. Real values are far
+// smaller; a larger one would be stored and carried for good.
+inline constexpr size_t kMaxReceivedTextField = 64 * 1024;
+inline constexpr size_t kMaxReceivedCertificateField = 512 * 1024;
+
+// json::Parse for an answer from outside: a document with a text longer than
+// its field's limit fails like malformed JSON (the error names the field).
+bool ParseReceivedJson(std::string_view text, json::Json& out, std::string& error);
+
+// FromJsonText for an answer from outside.
+template <class T>
+bool FromReceivedJson(std::string_view text, T& out, std::string& error) {
+  error.clear();
+  out = T{};
+  json::Json doc;
+  if (!ParseReceivedJson(text, doc, error)) return false;
+  if (Decode(doc, out, error)) return true;
+  out = T{};
+  return false;
+}
+
 // ---- the second reading of the answer decoders ----
 
 inline constexpr std::string_view kDecodeRetrying = "could not decode json fields, Retrying :";
