@@ -386,7 +386,9 @@ TEST(ProfileAdd, NoSecretReachesTheLogOrAnyPlainFile) {
   ProvisioningWorld world;
   Lib_ProfileAddAsync(world.Link().c_str());
   ASSERT_EQ(PollUntilDone().back(), 100);
-  std::string password = GetProfileByIndex(0).McertPassword;
+  // The link's one-time token is not kept once the add has ended.
+  EXPECT_TRUE(Engine().browserData.Mtoken.empty());
+  std::string password(GetProfileByIndex(0).McertPassword);
   ASSERT_EQ(password.size(), 32u);
   const std::string secrets[] = {"one-time-token-1", "access-token-1", "est-token-1", password};
   std::vector<std::string> files;

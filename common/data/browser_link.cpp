@@ -66,7 +66,7 @@ void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& rec
     return;
   }
   record.MconfigEndPoint = FlatText(doc, "config_endpoint");
-  record.Mtoken = FlatText(doc, "token");
+  record.Mtoken = FlatSecret(doc, "token");
 }
 
 bool ParseBrowserData(std::string_view link) {

@@ -173,7 +173,7 @@ bool DownloadCertificateUsingEST() {
   } passwordCopy{csr.password};
 
   const std::string* endpoint = &e.wirelessConfig.MestEndpoint;
-  const std::string* token = &e.wirelessConfig.MestToken;
+  const SecureString* token = &e.wirelessConfig.MestToken;
   if (!e.wiredConfig.MestEndpoint.empty()) {
     endpoint = &e.wiredConfig.MestEndpoint;
     token = &e.wiredConfig.MestToken;

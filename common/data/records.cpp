@@ -422,16 +422,20 @@ bool IsFlatTextObject(const json::Json& doc, std::string& error) {
   return true;
 }
 
-std::string FlatText(const json::Json& doc, std::string_view key) {
+SecureString FlatSecret(const json::Json& doc, std::string_view key) {
   if (!doc.is_object()) return {};
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (std::string_view(it.key().data(), it.key().size()) != key) continue;
     const json::Json& v = it.value();
     if (!v.is_string()) return {};
-    const auto& s = v.get_ref<const json::SecureString&>();
-    return std::string(s.data(), s.size());
+    return v.get_ref<const json::SecureString&>();
   }
   return {};
+}
+
+std::string FlatText(const json::Json& doc, std::string_view key) {
+  SecureString text = FlatSecret(doc, key);
+  return std::string(text.data(), text.size());
 }
 
 }  // namespace palvine

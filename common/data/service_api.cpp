@@ -117,7 +117,7 @@ void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
 void jsonBytesToAccessTokenData(const SecureBytes& body, tempAccessTokenData& record) {
   DecodeServiceAnswer(
       body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatText(doc, "access_token"); });
+      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatSecret(doc, "access_token"); });
 }
 
 void jsonBytesToUserInfoData(const SecureBytes& body, UserInfoData& record) {
