@@ -2,13 +2,11 @@
 // clock in a pinned time zone and locale, the order of its signals and their
 // way to the main window, keyboard and mouse toggling, the slide of the Revoke
 // panel, focus and spoken names.
-#include <QAccessible>
 #include <QBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
-#include <QTextDocument>
 #include <QTranslator>
 #include <QtTest>
 #include <ctime>
@@ -33,26 +31,6 @@ QJsonObject Cert(const char* description, const char* validTo = nullptr, const c
   if (validTo) certificate.insert("valid_to", validTo);
   if (revokedAt) certificate.insert("revoked_at", revokedAt);
   return certificate;
-}
-
-// What a rich tooltip shows.
-QString ShownTooltip(const QString& tooltip) {
-  if (!Qt::mightBeRichText(tooltip)) return tooltip;
-  QTextDocument document;
-  document.setHtml(tooltip);
-  return document.toPlainText();
-}
-
-QString SpokenName(QWidget* widget) {
-  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-  return face ? face->text(QAccessible::Name) : QStringLiteral("<no interface>");
-}
-
-template <typename T>
-T* Child(QObject* parent, const char* name) {
-  auto* child = parent->findChild<T*>(QLatin1String(name));
-  if (!child) qWarning("no child %s", name);
-  return child;
 }
 
 QStringList ShownIcons(SelfServiceItemForm* card) {
