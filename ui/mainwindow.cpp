@@ -355,6 +355,7 @@ void MainWindow::setupParamsWatcher() {
   mParamsWatcher->addPath(QFileInfo(path).absolutePath());
   connect(mParamsWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onAnotherInstanceLaunched);
   connect(mParamsWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onDataFolderChanged);
+  qDebug("palvine: watching the params file");
 }
 
 void MainWindow::onDataFolderChanged() {

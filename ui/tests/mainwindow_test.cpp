@@ -28,6 +28,7 @@
 #include "mainwindow.h"
 #include "palvine.h"
 #include "selfserviceform.h"
+#include "stepareaform.h"
 #include "ui_test_support.h"
 #include "worker.h"
 
@@ -512,6 +513,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("progress bar") << "progress" << "" << "Progress" << true << "";
     QTest::newRow("scroll area") << "scroll" << "" << "List" << true << "";
     QTest::newRow("plain widget") << "widget" << "" << "Pane" << true << "";
+    QTest::newRow("step indicator") << "steps" << "" << "Connecting to server failed" << true
+                                    << "Connecting to server failed";
+    QTest::newRow("hidden step indicator") << "steps" << "" << "Connecting to server failed" << false << "";
   }
 
   void spokenTextOfOneWidget() {
@@ -527,6 +531,7 @@ class MainWindowTest : public QObject {
     if (kind == "progress") widget = new QProgressBar(&host);
     if (kind == "scroll") widget = new QScrollArea(&host);
     if (kind == "widget") widget = new QWidget(&host);
+    if (kind == "steps") widget = new StepAreaForm(&host);
     QVERIFY(widget);
     widget->setAccessibleName(accessibleName);
     host.show();
