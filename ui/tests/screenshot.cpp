@@ -15,10 +15,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "aboutscreenform.h"
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
+#include "popupscreenform.h"
+#include "popupscreenform2.h"
 #include "stepareaform.h"
 
 namespace {
@@ -66,6 +69,36 @@ bool Consent(const QDir& folder, const QString& locale) {
   animation->findChild<QTimer*>()->stop();
   for (int c = 0; c < 540; c += 20) animation->nextAnimationFrame();
   const bool saved = Save(window, folder, "consent_" + locale);
+  delete window;
+  return saved;
+}
+
+// The About screen, then the overlays above it, stacked as the main window
+// stacks them.
+bool AboutAndOverlays(const QDir& folder, const QString& locale) {
+  auto* window = new QWidget;
+  window->setStyleSheet("background-color: rgb(255, 255, 255);");
+  window->setFixedSize(353, 595);
+  (new AboutScreenForm(window))->setGeometry(0, 0, 353, 595);
+  auto* popup = new PopupScreenForm(window);
+  auto* popup2 = new PopupScreenForm2(window);
+  for (QWidget* overlay : {static_cast<QWidget*>(popup), static_cast<QWidget*>(popup2)}) {
+    overlay->setGeometry(0, 0, 353, 595);
+    overlay->hide();
+  }
+  window->show();
+  Settle(300);
+  bool saved = Save(window, folder, "about_" + locale);
+  popup->showConfirmation(true);
+  saved = Save(window, folder, "delete_panel_" + locale) && saved;
+  popup->hide();
+  popup2->showRevokeDevice(true);
+  saved = Save(window, folder, "revoke_device_" + locale) && saved;
+  popup2->showRevokeCurrentDevice(true);
+  saved = Save(window, folder, "revoke_current_device_" + locale) && saved;
+  popup2->hide();
+  popup->showSpinner(true);
+  saved = Save(window, folder, "spinner_" + locale) && saved;
   delete window;
   return saved;
 }
@@ -156,6 +189,7 @@ int main(int argc, char** argv) {
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
     ok = Steps(folder, locale) && ok;
+    ok = AboutAndOverlays(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;
