@@ -227,11 +227,11 @@ void MainWindow::showSpinner(bool on) {
       mSpinnerSetBusy = true;
       setBusy(BusyState::Worker);
     }
-    ui->popupScreen->show();
+    ui->popupScreen->showSpinner(true);
     ui->popupScreen->setAccessibleName(QStringLiteral("."));
     QCoreApplication::processEvents();
   } else {
-    ui->popupScreen->hide();
+    ui->popupScreen->showSpinner(false);
     if (mSpinnerSetBusy) {
       mSpinnerSetBusy = false;
       setBusy(BusyState::Idle);

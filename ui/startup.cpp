@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +8,13 @@
 #include <QLocale>
 
 #include <sys/stat.h>
+
+#include "applicationversion.h"
+#include "applog.h"
+#include "mainwindow.h"
+#include "palvine.h"
+
+#define MAIN_LOG(level, message) appLog("main", __LINE__, (message), (level))
 
 namespace {
 
@@ -41,4 +49,39 @@ QString ensureDataFolder(const QString& home) {
     ::mkdir(QFile::encodeName(path).constData(), 0700);
   }
   return path;
+}
+
+int runApplication(int& argc, char** argv) {
+  // A static library's own registration of its resources may be dropped by
+  // the linker: images, icon and catalogues are registered here.
+  Q_INIT_RESOURCE(palvine_ui);
+  QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  int status = 0;
+  {
+    QApplication application(argc, argv);
+    const std::unique_ptr<QTranslator> translator = installSystemCatalogue();
+    QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+    QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
+    QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
+
+    const QByteArray dataFolder = ensureDataFolder(QDir::homePath()).toLocal8Bit();
+    if (!Lib_LogInit("ui", dataFolder.constData())) return 2;
+    MAIN_LOG(kLogInfo, QCoreApplication::arguments().value(0));
+    MAIN_LOG(kLogInfo, QLatin1String(kApplicationVersion));
+
+    const QByteArray argument = startupArgument(argc, argv);
+    if (Lib_StartInstance(argument.constData()) != 0) {
+      MAIN_LOG(kLogWarning, QStringLiteral("!!! Found another instance. exiting."));
+      status = 2;
+    } else {
+      MAIN_LOG(kLogInfo, QStringLiteral("First instance."));
+      auto window = std::make_unique<MainWindow>();
+      window->show();
+      status = QApplication::exec();
+      Lib_StopInstance();
+      window.reset();
+    }
+    Lib_LogClose();
+  }
+  return status;
 }

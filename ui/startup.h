@@ -1,6 +1,5 @@
-// The steps of the process start-up that the entry point runs in order: the
-// catalogue of the system locale, the data folder and the argument handed to
-// the engine.
+// The process start-up and shut-down, and its steps: the catalogue of the
+// system locale, the data folder and the argument handed to the engine.
 #ifndef STARTUP_H
 #define STARTUP_H
 
@@ -9,6 +8,9 @@
 #include <QTranslator>
 
 #include <memory>
+
+inline constexpr char kOrganisationName[] = "Morvantine";
+inline constexpr char kApplicationName[] = "Vyx Selvo Networking Palvine";
 
 // "palvine-ui_" + the locale's name, e.g. "palvine-ui_de_DE".
 QString catalogueName(const QString& localeName);
@@ -28,5 +30,10 @@ QByteArray startupArgument(int argc, const char* const* argv);
 // The data folder ".selvo-palvine" in `home`, created owner-only when missing;
 // returns its absolute path whether or not it could be created.
 QString ensureDataFolder(const QString& home);
+
+// The whole process: start-up, the window and its event loop, shut-down.
+// Returns the exit status: 2 when the log did not start or another instance
+// runs, otherwise the event loop's.
+int runApplication(int& argc, char** argv);
 
 #endif  // STARTUP_H
