@@ -277,6 +277,13 @@ class MainWindowTest : public QObject {
                                        << "on_pushButtonProcessingRetry_clicked: not available";
     QTest::newRow("credentials: back") << 3 << "tabSelfServiceScreen" << "pushButtonBack2" << 2 << none;
     QTest::newRow("credentials: about") << 3 << "tabSelfServiceScreen" << "pushButtonAbout" << 4 << none;
+    QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2 << none;
+    QTest::newRow("delete panel: delete") << 2 << "popupScreen" << "pushButtonDeleteOK" << 2
+                                          << "on_pushButtonDeleteOK_clicked: not available";
+    QTest::newRow("delete panel: cancel") << 2 << "popupScreen" << "pushButtonDeleteCancel" << 2 << none;
+    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 3
+                                          << "on_pushButtonRevokeOK_clicked: not available";
+    QTest::newRow("revoke panel: cancel") << 3 << "popupScreen2" << "pushButtonRevokeCancel" << 3 << none;
   }
 
   void buttonReachesOneSlot() {
@@ -293,9 +300,13 @@ class MainWindowTest : public QObject {
     auto* target = screen->findChild<QAbstractButton*>(button);
     QVERIFY(target);
     target->show();  // the processing screen shows its buttons only after a failure
+    const bool overlay = screenName.startsWith("popup");
+    if (overlay) screen->show();
     fake_engine::Reset();
     target->click();
     QCOMPARE(window->currentScreen(), to);
+    // Cancel takes the panel away.
+    if (overlay) QCOMPARE(screen->isVisible(), !button.contains("Cancel"));
     QCOMPARE(NotAvailableLines(), slotLine.isEmpty() ? QStringList() : QStringList{slotLine});
   }
 
