@@ -137,6 +137,13 @@ class MainWindowTest : public QObject {
   QTemporaryDir mDir;
   QString mParamsPath;
 
+  // A shown window watching an empty params file.
+  std::unique_ptr<MainWindow> WatchingWindow() {
+    if (!WriteFile(mParamsPath, "")) return nullptr;
+    fake_engine::SetText("Lib_GetParamsFilePath", mParamsPath.toStdString());
+    return ShownWindow();
+  }
+
  private slots:
   void initTestCase() {
     InitUiResources();
@@ -637,9 +644,7 @@ class MainWindowTest : public QObject {
     QFETCH(QByteArray, written);
     QFETCH(int, screen);
     QFETCH(QString, link);
-    QVERIFY(WriteFile(mParamsPath, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", mParamsPath.toStdString());
-    const auto window = ShownWindow();
+    const auto window = WatchingWindow();
     QVERIFY(window);
     window->showMinimized();
     QVERIFY(WriteFile(mParamsPath, written));
@@ -653,9 +658,7 @@ class MainWindowTest : public QObject {
   // A read that finds the file empty (a later start between emptying and
   // writing) leaves it alone; the write that follows is handed over.
   void emptyReadKeepsTheFile() {
-    QVERIFY(WriteFile(mParamsPath, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", mParamsPath.toStdString());
-    const auto window = ShownWindow();
+    const auto window = WatchingWindow();
     QVERIFY(window);
     window->onAnotherInstanceLaunched(mParamsPath);
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
@@ -665,9 +668,7 @@ class MainWindowTest : public QObject {
   }
 
   void twentyHandOversInARow() {
-    QVERIFY(WriteFile(mParamsPath, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", mParamsPath.toStdString());
-    const auto window = ShownWindow();
+    const auto window = WatchingWindow();
     QVERIFY(window);
     for (int i = 0; i < 20; ++i) {
       const QString link = QStringLiteral("selvodp://provision?data=%1").arg(i);
@@ -687,9 +688,7 @@ class MainWindowTest : public QObject {
 
   void handOverAfterTheFileWasReplaced() {
     QFETCH(bool, byRename);
-    QVERIFY(WriteFile(mParamsPath, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", mParamsPath.toStdString());
-    const auto window = ShownWindow();
+    const auto window = WatchingWindow();
     QVERIFY(window);
     QVERIFY(QFile::remove(mParamsPath));
     QTest::qWait(50);
@@ -729,9 +728,7 @@ class MainWindowTest : public QObject {
 
   // While busy a handed-over link waits; the window shows it once idle.
   void linkWaitsWhileBusy() {
-    QVERIFY(WriteFile(mParamsPath, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", mParamsPath.toStdString());
-    const auto window = ShownWindow();
+    const auto window = WatchingWindow();
     QVERIFY(window);
     fake_engine::Hold("Lib_ProfileRefresh");
     window->showSpinner(true);
