@@ -4,7 +4,9 @@
 // server's copy of the window, as a user would see it.
 #include <QApplication>
 #include <QBoxLayout>
+#include <QAbstractAnimation>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -22,6 +24,10 @@
 #include "initialscreenform.h"
 #include "popupscreenform.h"
 #include "popupscreenform2.h"
+#include "cardslider.h"
+#include "fake_engine.h"
+#include "profileitemform.h"
+#include "profilescreenform.h"
 #include "stepareaform.h"
 
 namespace {
@@ -99,6 +105,41 @@ bool AboutAndOverlays(const QDir& folder, const QString& locale) {
   popup2->hide();
   popup->showSpinner(true);
   saved = Save(window, folder, "spinner_" + locale) && saved;
+  delete window;
+  return saved;
+}
+
+// The profile list: empty, then three cards (normal, expired, revoked), then
+// with the first card's options open.
+bool Profiles(const QDir& folder, const QString& locale) {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 day = 86400;
+  const QString card = QStringLiteral(
+      R"({"index": %1, "organization": "Acme", "friendlyname": "%2", "ssid": "%3", "updated": %4,
+          "expires": %5, "isexpired": %6, "isauthfailed": false, "isrevoked": %7})");
+  const QString three =
+      QStringLiteral(R"({"count": 3, "profiles": [%1, %2, %3]})")
+          .arg(card.arg(0).arg("Home", "home-wifi").arg(now - 3 * day).arg(now + 200 * day).arg("false", "false"),
+               card.arg(1).arg("Campus", "campus-secure").arg(now - 40 * day).arg(now - 10 * day).arg("true", "false"),
+               card.arg(2).arg("Lab", "lab-net").arg(now - 9 * day).arg(now + 90 * day).arg("false", "true"));
+  bool saved = true;
+  fake_engine::SetText("Lib_ProfileList", R"({"count": 0, "profiles": null})");
+  auto* screen = new ProfileScreenForm;
+  QWidget* window = Window(screen);
+  screen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  window->show();
+  Settle(400);
+  saved = Save(window, folder, "profiles_empty_" + locale) && saved;
+  fake_engine::SetText("Lib_ProfileList", three.toStdString());
+  screen->startRefreshTimer();
+  Settle(400);
+  saved = Save(window, folder, "profiles_" + locale) && saved;
+  ProfileItemForm* first = screen->cards().value(0);
+  if (first) {
+    first->toggleOptions(true);
+    while (first->slider()->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
+  }
+  saved = first && Save(window, folder, "profiles_open_" + locale) && saved;
   delete window;
   return saved;
 }
@@ -190,6 +231,7 @@ int main(int argc, char** argv) {
     ok = Consent(folder, locale) && ok;
     ok = Steps(folder, locale) && ok;
     ok = AboutAndOverlays(folder, locale) && ok;
+    ok = Profiles(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;
