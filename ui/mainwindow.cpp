@@ -61,6 +61,8 @@ MainWindow::MainWindow(QWidget* parent)
   // Screens reach the window through gMainWindow while they are being built.
   gMainWindow = this;
   ui->setupUi(this);
+  // Reloads wait for idle: cards are never removed inside a nested loop.
+  ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
   setFixedSize(size());
   const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
   setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop));
@@ -316,6 +318,7 @@ void MainWindow::on_pushButtonRevokeOK_clicked() {
 
 void MainWindow::on_pushButtonDeleteCancel_clicked() {
   RETURN_WHILE_BUSY();
+  ui->tabProfileScreen->enableKeyboardFocus();
   ui->popupScreen->hide();
 }
 

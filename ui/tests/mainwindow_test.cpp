@@ -27,6 +27,8 @@
 #include "fake_engine.h"
 #include "mainwindow.h"
 #include "palvine.h"
+#include "profileitemform.h"
+#include "profilescreenform.h"
 #include "selfserviceform.h"
 #include "stepareaform.h"
 #include "ui_test_support.h"
@@ -35,6 +37,10 @@
 namespace {
 
 constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
+constexpr char kOneProfile[] =
+    "{\n  \"count\": 1,\n  \"profiles\": [{\"index\": 4, \"organization\": \"Acme\", \"friendlyname\": \"Office\", "
+    "\"ssid\": \"Office\", \"updated\": 1749981600, \"expires\": 1785920400, \"isexpired\": false, "
+    "\"isauthfailed\": false, \"isrevoked\": false}]\n}";
 constexpr char kSecondLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImIiLCJjb25maWdfZW5kcG9pbnQiOiJjIn0";
 
 struct LogLine {
@@ -282,6 +288,13 @@ class MainWindowTest : public QObject {
     QTest::newRow("processing: cancel") << 1 << "tabProcessingScreen" << "pushButtonCancel" << 2 << none;
     QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 1
                                        << "on_pushButtonProcessingRetry_clicked: not available";
+    QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2
+                                             << "on_pushButtonsendLogs_clicked: not available";
+    QTest::newRow("profile list: about") << 2 << "tabProfileScreen" << "pushButtonAbout" << 4 << none;
+    // Reached through the screen's own slot only: the window's binding by
+    // name found the profile list's button of that name first.
+    QTest::newRow("credentials: send logs") << 3 << "tabSelfServiceScreen" << "pushButtonsendLogs" << 3
+                                            << "on_pushButtonsendLogs_clicked: not available";
     QTest::newRow("credentials: back") << 3 << "tabSelfServiceScreen" << "pushButtonBack2" << 2 << none;
     QTest::newRow("credentials: about") << 3 << "tabSelfServiceScreen" << "pushButtonAbout" << 4 << none;
     QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2 << none;
@@ -315,6 +328,34 @@ class MainWindowTest : public QObject {
     // Cancel takes the panel away.
     if (overlay) QCOMPARE(screen->isVisible(), !button.contains("Cancel"));
     QCOMPARE(NotAvailableLines(), slotLine.isEmpty() ? QStringList() : QStringList{slotLine});
+  }
+
+  // A profile card's buttons reach the window's slots of the same names.
+  void cardButtonReachesOneSlot_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("slotLine");
+    QTest::newRow("Refresh") << "pushButtonRefresh" << "pushButtonRefreshClicked: not available";
+    QTest::newRow("Delete") << "pushButtonDelete" << "pushButtonDeleteClicked: not available";
+    QTest::newRow("More") << "pushButtonMore" << "pushButtonMoreClicked: not available";
+  }
+
+  void cardButtonReachesOneSlot() {
+    QFETCH(QString, button);
+    QFETCH(QString, slotLine);
+    fake_engine::SetText("Lib_ProfileList", kOneProfile);
+    const auto window = ShownWindow();
+    QVERIFY(window);
+    auto* list = window->findChild<ProfileScreenForm*>("tabProfileScreen");
+    QVERIFY(list);
+    QTRY_COMPARE(list->cards().size(), 1);
+    ProfileItemForm* card = list->cards().first();
+    card->toggleOptions(true);  // a closed card's options act on nothing
+    auto* target = card->findChild<QAbstractButton*>(button);
+    QVERIFY(target);
+    fake_engine::Reset();
+    target->click();
+    QCOMPARE(NotAvailableLines(), QStringList{slotLine});
+    QCOMPARE(list->selectedProfileIndex(), 4);
   }
 
   void aboutBackReturnsToThePreviousScreen_data() {
@@ -404,6 +445,34 @@ class MainWindowTest : public QObject {
     } else if (!slot.contains("Cancel")) {
       QCOMPARE(NotAvailableLines(), QStringList{slot + ": not available"});
     }
+  }
+
+  // The profile list's reload waits while busy (its cards stay), then runs.
+  void profileReloadWaitsForIdle() {
+    const auto window = ShownWindow();
+    QVERIFY(window);
+    auto* list = window->findChild<ProfileScreenForm*>("tabProfileScreen");
+    fake_engine::Hold("Lib_ProfileDelete");
+    window->showSpinner(true);
+    size_t before = 0;
+    bool checked = false;
+    QTimer::singleShot(0, window.get(), [&] {
+      QVERIFY(fake_engine::WaitForCalls("Lib_ProfileDelete", 1));
+      before = fake_engine::CallsTo("Lib_ProfileList").size();
+      list->startRefreshTimer();
+      QTest::qWait(3 * ProfileScreenForm::kReloadMs);
+      QCOMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), before);
+      checked = true;
+      fake_engine::Release("Lib_ProfileDelete");
+    });
+    runOnWorker([] {
+      char* out = nullptr;
+      Lib_ProfileDelete(0, &out);
+      std::free(out);
+    });
+    window->showSpinner(false);
+    QVERIFY(checked);
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > before);
   }
 
   void runOnWorkerRunsOffTheWindowThread() {
