@@ -84,6 +84,8 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  // Screens built later without a window (tests) must not reach this one.
+  if (gMainWindow == this) gMainWindow = nullptr;
   delete mParamsWatcher;
   delete ui;
 }

@@ -112,7 +112,8 @@ class MainWindow : public QMainWindow {
   std::function<bool()> mAccessibilityCheck;
 };
 
-// The one main window, set before its children are built; never reset.
+// The one main window, set before its children are built; null once it is
+// destroyed.
 extern MainWindow* gMainWindow;
 
 #endif  // MAINWINDOW_H

@@ -696,6 +696,8 @@ class MainWindowTest : public QObject {
     QVERIFY(window);
     QVERIFY(window->close());
     QCOMPARE(CountLog(QStringLiteral("Main Window is closed, Exiting"), 0), 1);
+    window.reset();
+    QCOMPARE(gMainWindow, nullptr);
   }
 
   // The hand-over: a later start writes its argument into the params file.
