@@ -120,6 +120,28 @@ QByteArray ReadFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Runs an engine call on a worker behind the spinner, as the window's flows
+// do; `meanwhile` runs while the call is held inside the engine.
+bool WhileBusy(MainWindow* window, const std::function<void()>& meanwhile) {
+  fake_engine::Hold("Lib_ProfileDelete");
+  window->showSpinner(true);
+  bool ran = false;
+  QTimer::singleShot(0, window, [&] {
+    if (fake_engine::WaitForCalls("Lib_ProfileDelete", 1)) {
+      meanwhile();
+      ran = true;
+    }
+    fake_engine::Release("Lib_ProfileDelete");
+  });
+  runOnWorker([] {
+    char* out = nullptr;
+    Lib_ProfileDelete(0, &out);
+    std::free(out);
+  });
+  window->showSpinner(false);
+  return ran;
+}
+
 // The child process of startScreen: builds the window with the given command
 // line and prints current screen, previous screen and link.
 int WindowStartChild(int argc, char** argv) {
@@ -415,11 +437,7 @@ class MainWindowTest : public QObject {
     window->showScreen(from);
     const QByteArray name = slot.toLatin1();
 
-    fake_engine::Hold("Lib_ProfileDelete");
-    window->showSpinner(true);
-    bool checked = false;
-    QTimer::singleShot(0, window.get(), [&] {
-      QVERIFY(fake_engine::WaitForCalls("Lib_ProfileDelete", 1));
+    QVERIFY(WhileBusy(window.get(), [&] {
       QCOMPARE(window->busyState(), MainWindow::BusyState::Worker);
       const size_t calls = fake_engine::Calls().size();
       QVERIFY(QMetaObject::invokeMethod(window.get(), name.constData()));
@@ -427,16 +445,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(NotAvailableLines(), QStringList());
       QCOMPARE(CountLog(QStringLiteral("Busy, %1 ignored").arg(slot), 0), 1);
       QCOMPARE(fake_engine::Calls().size(), calls + 1);  // the busy line alone
-      checked = true;
-      fake_engine::Release("Lib_ProfileDelete");
-    });
-    runOnWorker([] {
-      char* out = nullptr;
-      Lib_ProfileDelete(0, &out);
-      std::free(out);
-    });
-    window->showSpinner(false);
-    QVERIFY(checked);
+    }));
     QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), name.constData()));
@@ -452,26 +461,13 @@ class MainWindowTest : public QObject {
     const auto window = ShownWindow();
     QVERIFY(window);
     auto* list = window->findChild<ProfileScreenForm*>("tabProfileScreen");
-    fake_engine::Hold("Lib_ProfileDelete");
-    window->showSpinner(true);
     size_t before = 0;
-    bool checked = false;
-    QTimer::singleShot(0, window.get(), [&] {
-      QVERIFY(fake_engine::WaitForCalls("Lib_ProfileDelete", 1));
+    QVERIFY(WhileBusy(window.get(), [&] {
       before = fake_engine::CallsTo("Lib_ProfileList").size();
       list->startRefreshTimer();
       QTest::qWait(3 * ProfileScreenForm::kReloadMs);
       QCOMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), before);
-      checked = true;
-      fake_engine::Release("Lib_ProfileDelete");
-    });
-    runOnWorker([] {
-      char* out = nullptr;
-      Lib_ProfileDelete(0, &out);
-      std::free(out);
-    });
-    window->showSpinner(false);
-    QVERIFY(checked);
+    }));
     QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > before);
   }
 
@@ -801,21 +797,13 @@ class MainWindowTest : public QObject {
   void linkWaitsWhileBusy() {
     const auto window = WatchingWindow();
     QVERIFY(window);
-    fake_engine::Hold("Lib_ProfileRefresh");
-    window->showSpinner(true);
-    bool checked = false;
-    QTimer::singleShot(0, window.get(), [&] {
+    QVERIFY(WhileBusy(window.get(), [&] {
       QVERIFY(WriteFile(mParamsPath, kLink));
       QTRY_VERIFY(window->hasPendingLink());
       QTRY_COMPARE(ReadFile(mParamsPath), QByteArray());
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
       QCOMPARE(window->provisioningUrl(), QString());
-      checked = true;
-      fake_engine::Release("Lib_ProfileRefresh");
-    });
-    runOnWorker([] { Lib_ProfileRefresh(0); });
-    window->showSpinner(false);
-    QVERIFY(checked);
+    }));
     // Not inside the flow that ended the busy state: from the event loop.
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
     QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
