@@ -63,6 +63,9 @@ TEST_F(EngineFaults, ProvisioningServiceFaults) {
       {"ca certificates close mid-answer", R"({"cacerts": {"est": {"pkcs7": ["ca"]}, "close_after": 20}})", -59},
       {"enrollment garbage", R"({"simpleenroll": {"body": "AAAA"}})", -69},
       {"enrollment stalls", R"({"simpleenroll": {"stall_after": 0, "stall": 30}})", -69},
+      {"token answer of 1 GiB", R"({"token": {"fill": {"size": 1073741824}, "chunked": true}})", -29},
+      {"ca certificates of 1 GiB", R"({"cacerts": {"fill": {"size": 1073741824}, "content_length": "none"}})", -59},
+      {"enrollment answer of 1 GiB", R"({"simpleenroll": {"fill": {"size": 1073741824}}})", -69},
   };
   ProvisioningWorld world;
   ASSERT_EQ(AddAndWait(world.Link()), 100);  // one stored profile to protect
