@@ -228,7 +228,7 @@ bool IsCredentialHeader(const Header& header) {
   return !header.value.empty() && (name == Lower(kApiKeyHeader) || name == Lower(kAuthorizationHeader));
 }
 
-size_t OnHeader(char* data, size_t size, size_t count, void* context) {
+size_t ReadHeaderLine(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   size_t length = size * count;
   if (transfer->finalHeaders) return length;  // trailers
@@ -275,7 +275,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
   return length;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* context) {
+size_t KeepBody(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   size_t length = size * count;
   SecureBytes& body = transfer->response->body;
@@ -285,6 +285,24 @@ size_t OnBody(char* data, size_t size, size_t count, void* context) {
   }
   body.insert(body.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
   return length;
+}
+
+// libcurl is C: nothing may be thrown through it, so a failure in a callback
+// ends the transfer instead.
+size_t OnHeader(char* data, size_t size, size_t count, void* context) noexcept {
+  try {
+    return ReadHeaderLine(data, size, count, context);
+  } catch (...) {
+    return 0;
+  }
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* context) noexcept {
+  try {
+    return KeepBody(data, size, count, context);
+  } catch (...) {
+    return 0;
+  }
 }
 
 std::string VersionText(long version) {
