@@ -35,8 +35,12 @@ void* operator new(std::size_t size) {
   return block;
 }
 
+// The compiler sees free() of a block from operator new; here both are ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace palvine {
 namespace {
