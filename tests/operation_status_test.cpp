@@ -41,8 +41,10 @@ class Poller {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
-  // Progress codes seen since the last call, repeats folded.
+  // Progress codes seen since the last call, repeats folded; the poller
+  // first completes a round begun after this call.
   std::vector<int64_t> TakeCodes() {
+    for (int start = rounds_; rounds_ < start + 2 && !stop_;) std::this_thread::yield();
     std::lock_guard guard(mutex_);
     return std::exchange(codes_, {});
   }
