@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "common/operation_status.h"
+
 namespace palvine {
 namespace {
 
-// ByteStrings and SecureBytes wipe themselves; text fields do not.
-void WipeText(std::string& text) { Erase(text); }
+// Wiped at once rather than when freed: the record may live on.
+void WipeText(SecureString& text) { Erase(text); }
 
 template <class Config>
 void WipeConfig(Config& config) {
@@ -49,6 +51,7 @@ void SetCurrentProfile(PalvineProfile p) {
   e.accessToken = std::move(p.MaccessToken);
   e.endPoints = std::move(p.Mendpoints);
   WipeSecrets(p);
+  PublishFailedUrl(e.CurrentProfile.Mendpoints.MreauthUrl);
 }
 
 void ClearWorkingState() {
@@ -61,6 +64,7 @@ void ClearWorkingState() {
   WipeConfig(e.passpointConfig);
   WipeConfig(e.wirelessConfig);
   WipeConfig(e.wiredConfig);
+  PublishFailedUrl({});
 }
 
 }  // namespace palvine

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/data/engine_state.h"
+#include "common/operation_status.h"
 #include "common/utilities/device_identity.h"
 
 namespace palvine {
@@ -100,7 +101,7 @@ void WipeRecord(PasspointConfigData& record) { Erase(record.MestToken); }
 void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
   json::Json doc;
   std::string error;
-  bool parsed = json::Parse(AsText(body), doc, error);
+  bool parsed = ParseReceivedJson(AsText(body), doc, error);
   if (!AcceptFlatObject(parsed, error, doc, FlatKind::Text)) return;
   record.Mconfig = FlatText(doc, "config_endpoint");
   record.Mest = FlatText(doc, "est_endpoint");
@@ -117,7 +118,7 @@ void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
 void jsonBytesToAccessTokenData(const SecureBytes& body, tempAccessTokenData& record) {
   DecodeServiceAnswer(
       body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatText(doc, "access_token"); });
+      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatSecret(doc, "access_token"); });
 }
 
 void jsonBytesToUserInfoData(const SecureBytes& body, UserInfoData& record) {
@@ -154,6 +155,7 @@ bool FetchEndPoints(std::string url) {
   if (!ep.MselfServicepoint.empty()) log::Info(kSelfServiceEndpointFound);
   if (!ep.Mwired.empty()) log::Info(kWiredEndpointFound);
   e.CurrentProfile.Mendpoints = ep;
+  PublishFailedUrl(ep.MreauthUrl);
   return !ep.Mpasspoint.empty() || !ep.Mwireless.empty() || !ep.MselfServicepoint.empty() || !ep.Mwired.empty();
 }
 
