@@ -5,14 +5,18 @@
 
 #include <cstdlib>
 
+#include "mainwindow.h"
 #include "ui_processingscreenform.h"
-#include "windowcalls.h"
 
 namespace {
 
 // The engine's code for a wired-only profile on a device without a wired
 // interface.
 constexpr int kNoWiredInterface = 18;
+
+void Announce(QWidget* widget) {
+  if (gMainWindow) gMainWindow->announceWidget(widget);
+}
 
 bool StatusResult(const char* detail) {
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray(detail ? detail : ""));
@@ -41,7 +45,7 @@ void ProcessingScreenForm::reset() {
 
 void ProcessingScreenForm::showAndAnnounce() {
   show();
-  AnnounceInWindow(this);
+  Announce(this);
 }
 
 void ProcessingScreenForm::setProgress(int degrees) {
@@ -54,7 +58,7 @@ void ProcessingScreenForm::setProgress(int degrees) {
   ui->pushButtonProcessingRetry->hide();
   ui->pushButtonCancel->hide();
   ui->widgetStepArea->setProgress(0);
-  if (isVisible()) AnnounceInWindow(ui->widgetProgressArea);
+  if (isVisible()) Announce(ui->widgetProgressArea);
 }
 
 bool ProcessingScreenForm::showResult(const char* detail, int percent) {

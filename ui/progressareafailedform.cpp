@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "mainwindow.h"
 #include "ui_progressareafailedform.h"
-#include "windowcalls.h"
 
 ProgressAreaFailedForm::ProgressAreaFailedForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProgressAreaFailedForm) {
   ui->setupUi(this);
@@ -24,7 +24,11 @@ void ProgressAreaFailedForm::setDetailText(const QString& text) { ui->labelDetai
 
 void ProgressAreaFailedForm::setRetryHintVisible(bool visible) { ui->label->setVisible(visible); }
 
-void ProgressAreaFailedForm::on_pushButtonsendLogs_clicked() { SendLogsThroughWindow(); }
+// Through the one main window: the active window may be none (the user
+// switched away) or another top-level window.
+void ProgressAreaFailedForm::on_pushButtonsendLogs_clicked() {
+  if (gMainWindow) gMainWindow->on_pushButtonsendLogs_clicked();
+}
 
 void ProgressAreaFailedForm::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -4,8 +4,8 @@
 #include <QPen>
 #include <QTimerEvent>
 
+#include "mainwindow.h"
 #include "ui_progressareaform.h"
-#include "windowcalls.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void ProgressAreaForm::setProgressAngle(int degrees) {
 
 void ProgressAreaForm::show() {
   QWidget::show();
-  AnnounceInWindow(this);
+  if (gMainWindow) gMainWindow->announceWidget(this);
 }
 
 void ProgressAreaForm::timerEvent(QTimerEvent* event) {

@@ -8,6 +8,8 @@
 
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
+#include "fake_engine.h"
+#include "mainwindow.h"
 #include "processingscreenform.h"
 #include "progressareafailedform.h"
 #include "progressareaform.h"
@@ -344,6 +346,19 @@ class ProcessingScreenTest : public QObject {
     QCOMPARE(parts.view(), QStringLiteral("progress"));
     QCOMPARE(parts.text(parts.ring, "successLabel"), QStringLiteral("Welcome!"));
     QVERIFY(!parts.ring->findChild<QLabel*>("successLabel2")->isHidden());
+  }
+
+  // Without the main window, the failure panel's Send Logs does nothing.
+  void sendLogsWithoutTheWindow() {
+    QCOMPARE(gMainWindow, nullptr);
+    fake_engine::Reset();
+    ProcessingScreenForm screen;
+    screen.showResult(kFailed, -49);
+    screen.show();
+    auto* sendLogs = screen.findChild<QPushButton*>("pushButtonsendLogs");
+    QVERIFY(sendLogs && sendLogs->isVisible());
+    sendLogs->click();
+    QVERIFY(fake_engine::Calls().empty());
   }
 
   // Retry and Cancel reach the window's slots of the same names, once each.

@@ -25,6 +25,7 @@
 #include "buttonpalvineform2.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
+#include "mainwindow.h"
 #include "processingscreenform.h"
 #include "progressareaform.h"
 #include "popupscreenform.h"
@@ -184,6 +185,28 @@ bool Profiles(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// The main window as it starts (profile list), with the reconnect toast, and
+// busy behind the spinner.
+bool MainWindowShots(const QDir& folder, const QString& locale) {
+  fake_engine::SetText("Lib_ProfileList",
+                       R"({"count": 1, "profiles": [{"index": 0, "organization": "Acme", "friendlyname": "Home",
+                           "ssid": "home-wifi", "updated": 1749981600, "expires": 1785920400,
+                           "isexpired": false, "isauthfailed": false, "isrevoked": false}]})");
+  auto* window = new MainWindow;
+  window->show();
+  Settle(400);
+  bool saved = Save(window, folder, "window_" + locale);
+  window->showToast(QStringLiteral("Your device will try to reconnect to the internet using one of the installed "
+                                   "network profile.\n\nYou may exit the app."),
+                    10000);
+  saved = Save(window, folder, "window_toast_" + locale) && saved;
+  window->showSpinner(true);
+  saved = Save(window, folder, "window_busy_" + locale) && saved;
+  window->showSpinner(false);
+  delete window;
+  return saved;
+}
+
 bool Buttons(const QDir& folder) {
   auto* sheet = new QWidget;
   sheet->setStyleSheet("background-color: rgb(255, 255, 255);");
@@ -319,6 +342,7 @@ int main(int argc, char** argv) {
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
+    ok = MainWindowShots(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;
