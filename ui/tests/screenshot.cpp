@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +18,8 @@
 #include <cstdio>
 
 #include "buttonpalvineform.h"
+#include "fake_engine.h"
+#include "logsender.h"
 #include "buttonpalvineform2.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
@@ -101,6 +105,27 @@ bool Buttons(const QDir& folder) {
   return saved;
 }
 
+// The question after a failed mailing; its Cancel ends the send.
+bool SendLogsQuestion(const QDir& folder, const QString& locale) {
+  fake_engine::SetNumber("Lib_SendLogs", 1);
+  LogSender::mailProgram = QStringLiteral("/bin/false");
+  bool saved = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    saved = Save(box, folder, "send_logs_question_" + locale);
+    box->reject();
+  });
+  poll.start(20);
+  LogSender sender;
+  QEventLoop loop;
+  QObject::connect(&sender, &LogSender::finished, &loop, &QEventLoop::quit);
+  if (sender.send() && sender.running()) loop.exec();
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +151,7 @@ int main(int argc, char** argv) {
     if (loaded) QApplication::installTranslator(&translator);
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
+    ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;
