@@ -43,9 +43,9 @@ inline void ReleaseFakeMailProgram(const QString& path) {
   file.open(QIODevice::WriteOnly);
 }
 
-// Answers modal dialogs from a timer, in the order given. A dialog no step
-// accepts is rejected and recorded as unexpected, so that a test fails
-// instead of waiting for ever.
+// Answers modal dialogs from a timer, in the order given. A dialog that no
+// step accepts and that stays is rejected and recorded as unexpected, so that
+// a test fails instead of waiting for ever.
 class ModalDriver : public QObject {
  public:
   // Returns false when the widget is not the one the step is for.
@@ -114,11 +114,17 @@ class ModalDriver : public QObject {
   void poll() {
     QWidget* widget = QApplication::activeModalWidget();
     if (!widget || widget == mHandled) return;
-    mHandled = widget;
     if (!mSteps.empty() && mSteps.front()(widget)) {
       mSteps.pop_front();
+      mHandled = widget;
       return;
     }
+    // A dialog that has just been answered may still be on top for a moment
+    // (its parent too, while it closes): only one that stays is unexpected.
+    mUnmatchedPolls = widget == mUnmatched ? mUnmatchedPolls + 1 : 0;
+    mUnmatched = widget;
+    if (mUnmatchedPolls < 200) return;
+    mHandled = widget;
     unexpected << QStringLiteral("%1 \"%2\"").arg(widget->metaObject()->className(), widget->windowTitle());
     if (auto* dialog = qobject_cast<QDialog*>(widget)) QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
   }
@@ -126,6 +132,8 @@ class ModalDriver : public QObject {
   QTimer mTimer;
   std::deque<Step> mSteps;
   QPointer<QWidget> mHandled;
+  QPointer<QWidget> mUnmatched;
+  int mUnmatchedPolls = 0;
 };
 
 #endif  // PALVINE_LOG_SENDER_SUPPORT_H
