@@ -18,11 +18,12 @@
 #include <cstdio>
 
 #include "buttonpalvineform.h"
-#include "fake_engine.h"
-#include "logsender.h"
 #include "buttonpalvineform2.h"
+#include "fake_engine.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
+#include "logsender.h"
+#include "stepareaform.h"
 
 namespace {
 
@@ -126,6 +127,34 @@ bool SendLogsQuestion(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// The step indicator as the processing screen holds it: under way, complete,
+// and after the failure codes -49 and -18.
+bool Steps(const QDir& folder, const QString& locale) {
+  auto* window = new QWidget;
+  window->setStyleSheet("background-color: rgb(255, 255, 255);");
+  window->setFixedSize(353, 150);
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* steps = new StepAreaForm(window);
+  steps->setMinimumSize(352, 150);
+  layout->addWidget(steps);
+  window->show();
+  Settle(300);
+  bool saved = true;
+  for (int v : {0, 200, 360}) {
+    steps->setProgress(v);
+    saved = Save(window, folder, QString("steps_%1_%2").arg(v).arg(locale)) && saved;
+  }
+  for (int code : {-49, -18}) {
+    steps->setProgress(0);
+    steps->setProgress(code);
+    steps->setFailedAt(-code);
+    saved = Save(window, folder, QString("steps_failed%1_%2").arg(-code).arg(locale)) && saved;
+  }
+  delete window;
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +180,7 @@ int main(int argc, char** argv) {
     if (loaded) QApplication::installTranslator(&translator);
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
+    ok = Steps(folder, locale) && ok;
     ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
