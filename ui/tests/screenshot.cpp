@@ -4,7 +4,9 @@
 // server's copy of the window, as a user would see it.
 #include <QApplication>
 #include <QBoxLayout>
+#include <QAbstractAnimation>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,12 +19,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "aboutscreenform.h"
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
 #include "fake_engine.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
 #include "logsender.h"
+#include "popupscreenform.h"
+#include "popupscreenform2.h"
+#include "cardslider.h"
+#include "profileitemform.h"
+#include "profilescreenform.h"
 #include "stepareaform.h"
 
 namespace {
@@ -70,6 +78,71 @@ bool Consent(const QDir& folder, const QString& locale) {
   animation->findChild<QTimer*>()->stop();
   for (int c = 0; c < 540; c += 20) animation->nextAnimationFrame();
   const bool saved = Save(window, folder, "consent_" + locale);
+  delete window;
+  return saved;
+}
+
+// The About screen, then the overlays above it, stacked as the main window
+// stacks them.
+bool AboutAndOverlays(const QDir& folder, const QString& locale) {
+  auto* window = new QWidget;
+  window->setStyleSheet("background-color: rgb(255, 255, 255);");
+  window->setFixedSize(353, 595);
+  (new AboutScreenForm(window))->setGeometry(0, 0, 353, 595);
+  auto* popup = new PopupScreenForm(window);
+  auto* popup2 = new PopupScreenForm2(window);
+  for (QWidget* overlay : {static_cast<QWidget*>(popup), static_cast<QWidget*>(popup2)}) {
+    overlay->setGeometry(0, 0, 353, 595);
+    overlay->hide();
+  }
+  window->show();
+  Settle(300);
+  bool saved = Save(window, folder, "about_" + locale);
+  popup->showConfirmation(true);
+  saved = Save(window, folder, "delete_panel_" + locale) && saved;
+  popup->hide();
+  popup2->showRevokeDevice(true);
+  saved = Save(window, folder, "revoke_device_" + locale) && saved;
+  popup2->showRevokeCurrentDevice(true);
+  saved = Save(window, folder, "revoke_current_device_" + locale) && saved;
+  popup2->hide();
+  popup->showSpinner(true);
+  saved = Save(window, folder, "spinner_" + locale) && saved;
+  delete window;
+  return saved;
+}
+
+// The profile list: empty, then three cards (normal, expired, revoked), then
+// with the first card's options open.
+bool Profiles(const QDir& folder, const QString& locale) {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 day = 86400;
+  const QString card = QStringLiteral(
+      R"({"index": %1, "organization": "Acme", "friendlyname": "%2", "ssid": "%3", "updated": %4,
+          "expires": %5, "isexpired": %6, "isauthfailed": false, "isrevoked": %7})");
+  const QString three =
+      QStringLiteral(R"({"count": 3, "profiles": [%1, %2, %3]})")
+          .arg(card.arg(0).arg("Home", "home-wifi").arg(now - 3 * day).arg(now + 200 * day).arg("false", "false"),
+               card.arg(1).arg("Campus", "campus-secure").arg(now - 40 * day).arg(now - 10 * day).arg("true", "false"),
+               card.arg(2).arg("Lab", "lab-net").arg(now - 9 * day).arg(now + 90 * day).arg("false", "true"));
+  bool saved = true;
+  fake_engine::SetText("Lib_ProfileList", R"({"count": 0, "profiles": null})");
+  auto* screen = new ProfileScreenForm;
+  QWidget* window = Window(screen);
+  screen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  window->show();
+  Settle(400);
+  saved = Save(window, folder, "profiles_empty_" + locale) && saved;
+  fake_engine::SetText("Lib_ProfileList", three.toStdString());
+  screen->startRefreshTimer();
+  Settle(400);
+  saved = Save(window, folder, "profiles_" + locale) && saved;
+  ProfileItemForm* first = screen->cards().value(0);
+  if (first) {
+    first->toggleOptions(true);
+    while (first->slider()->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
+  }
+  saved = first && Save(window, folder, "profiles_open_" + locale) && saved;
   delete window;
   return saved;
 }
@@ -181,6 +254,8 @@ int main(int argc, char** argv) {
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
     ok = Steps(folder, locale) && ok;
+    ok = AboutAndOverlays(folder, locale) && ok;
+    ok = Profiles(folder, locale) && ok;
     ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }

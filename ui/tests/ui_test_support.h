@@ -2,11 +2,14 @@
 #ifndef PALVINE_UI_TEST_SUPPORT_H
 #define PALVINE_UI_TEST_SUPPORT_H
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QTranslator>
 #include <QWidget>
+#include <QtTest>
 
 #include <cstdlib>
 
@@ -36,5 +39,39 @@ inline void SaveShot(const QImage& image, const QString& name) {
   QDir().mkpath(QStringLiteral(PALVINE_UI_SHOT_DIR));
   image.save(QStringLiteral(PALVINE_UI_SHOT_DIR "/") + name + QStringLiteral(".png"));
 }
+
+// Shows a window and makes it the active one, also under an X server
+// without a window manager.
+inline bool ShowActive(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return false;
+  QApplication::setActiveWindow(window);
+  return QApplication::activeWindow() == window;
+}
+
+// The nineteen locales of the catalogues.
+inline const char* const kCatalogueLocales[] = {"ar_SA", "da_DK", "de_DE", "en_US", "es_ES", "eu_ES", "fr_FR",
+                                                "hi_IN", "it_IT", "ja_JP", "ko_KR", "nl_NL", "nn_NO", "pl_PL",
+                                                "pt_BR", "ru_RU", "sv_SE", "tr_TR", "zh_CN"};
+
+// The catalogue of `locale`, installed as the start-up installs it, for the
+// life of the object.
+class InstalledCatalogue {
+ public:
+  explicit InstalledCatalogue(const QString& locale)
+      : mLoaded(mTranslator.load(QStringLiteral(":/i18n/palvine-ui_") + locale)) {
+    if (mLoaded) QCoreApplication::installTranslator(&mTranslator);
+  }
+  ~InstalledCatalogue() { QCoreApplication::removeTranslator(&mTranslator); }
+  InstalledCatalogue(const InstalledCatalogue&) = delete;
+  InstalledCatalogue& operator=(const InstalledCatalogue&) = delete;
+
+  bool loaded() const { return mLoaded; }
+  QString translate(const char* context, const char* source) const { return mTranslator.translate(context, source); }
+
+ private:
+  QTranslator mTranslator;
+  bool mLoaded;
+};
 
 #endif  // PALVINE_UI_TEST_SUPPORT_H

@@ -1,0 +1,86 @@
+#include "cardslider.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+CardSlider::Places CardSlider::placesFor(QSize size, int panelWidth) {
+  const int w = size.width();
+  const int h = size.height();
+  return {QRect(0, 0, w, h), QRect(-panelWidth, 0, w, h), QRect(w, 0, panelWidth, h),
+          QRect(w - panelWidth, 0, panelWidth, h)};
+}
+
+CardSlider::CardSlider(QWidget* card, QWidget* face, QWidget* panel)
+    : QObject(card),
+      mFace(face),
+      mPanel(panel),
+      mPlaces(placesFor(card->size(), panel->maximumWidth())),
+      mGroup(new QParallelAnimationGroup(this)),
+      mFaceSlide(new QPropertyAnimation(face, "geometry", mGroup)),
+      mPanelSlide(new QPropertyAnimation(panel, "geometry", mGroup)) {
+  if (card->layout()) card->layout()->setEnabled(false);
+  mGroup->addAnimation(mFaceSlide);
+  mGroup->addAnimation(mPanelSlide);
+  connect(mGroup, &QAbstractAnimation::finished, this, &CardSlider::slideEnded);
+  mPanel->hide();
+  mPanel->setEnabled(false);
+  mPanel->setGeometry(mPlaces.panelHidden);
+  mFace->setGeometry(mPlaces.faceHome);
+}
+
+QAbstractAnimation* CardSlider::animation() const { return mGroup; }
+
+bool CardSlider::open() {
+  if (mOpen) return false;
+  mOpen = true;
+  mPanel->setEnabled(true);
+  mPanel->show();
+  slideTo(mPlaces.faceShifted, mPlaces.panelShown);
+  mPanel->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+bool CardSlider::close() {
+  if (!mOpen) return false;
+  mOpen = false;
+  // Disabling a panel that holds the focus would pass it on to whatever
+  // widget comes next; the face keeps it on this card instead.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == mPanel || mPanel->isAncestorOf(focus))) mFace->setFocus(Qt::OtherFocusReason);
+  mPanel->setEnabled(false);
+  slideTo(mPlaces.faceHome, mPlaces.panelHidden);
+  return true;
+}
+
+void CardSlider::slideTo(const QRect& face, const QRect& panel) {
+  // A stopped group emits no finished(): a reversal cancels the pending hide.
+  mGroup->stop();
+  const QRect faceFrom = mFace->geometry();
+  const int distance = std::abs(face.x() - faceFrom.x());
+  if (distance == 0) {
+    mFace->setGeometry(face);
+    mPanel->setGeometry(panel);
+    slideEnded();
+    return;
+  }
+  // A reversal mid-slide goes back at the same speed.
+  const int full = std::max(1, std::abs(mPlaces.faceShifted.x() - mPlaces.faceHome.x()));
+  const int duration = std::max(1, kSlideMs * std::min(distance, full) / full);
+  mFaceSlide->setStartValue(faceFrom);
+  mFaceSlide->setEndValue(face);
+  mPanelSlide->setStartValue(mPanel->geometry());
+  mPanelSlide->setEndValue(panel);
+  mFaceSlide->setDuration(duration);
+  mPanelSlide->setDuration(duration);
+  mGroup->start();
+}
+
+void CardSlider::slideEnded() {
+  if (!mOpen) mPanel->hide();
+}

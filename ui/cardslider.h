@@ -1,0 +1,68 @@
+#ifndef CARDSLIDER_H
+#define CARDSLIDER_H
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+
+class QAbstractAnimation;
+class QParallelAnimationGroup;
+class QPropertyAnimation;
+class QWidget;
+
+// Slides a card's face to the left to uncover its options panel at the right
+// edge, and back. One animation group per card, so a reversal mid-slide stops
+// the running slide instead of racing it; the panel is hidden when a closing
+// slide ends, and its buttons are disabled from the moment the card closes.
+class CardSlider : public QObject {
+  Q_OBJECT
+
+ public:
+  // Where the face and the panel stand, closed and open.
+  struct Places {
+    QRect faceHome;
+    QRect faceShifted;
+    QRect panelHidden;
+    QRect panelShown;
+  };
+  // A card of `size` whose panel is `panelWidth` wide: the face moves left by
+  // the panel's width while the panel moves in from just past the right edge.
+  static Places placesFor(QSize size, int panelWidth);
+
+  static constexpr int kSlideMs = 250;
+
+  // Switches off `card`'s layout (a layout would squeeze the face instead of
+  // sliding it, and mirror it under right-to-left) and puts both panes at
+  // their closed places, the panel hidden and disabled. The places come from
+  // the card's size now and the panel's maximum width.
+  CardSlider(QWidget* card, QWidget* face, QWidget* panel);
+
+  // Shows and enables the panel, slides it in and gives it the keyboard focus.
+  // False, doing nothing, when the card is already open or opening.
+  bool open();
+  // Disables the panel, slides it out and hides it when the slide ends. False,
+  // doing nothing, when the card is already closed or closing.
+  bool close();
+  // Open or opening.
+  bool isOpen() const { return mOpen; }
+
+  const Places& places() const { return mPlaces; }
+  QWidget* face() const { return mFace; }
+  QWidget* panel() const { return mPanel; }
+  // The card's one animation group (tests step it).
+  QAbstractAnimation* animation() const;
+
+ private:
+  void slideTo(const QRect& face, const QRect& panel);
+  void slideEnded();
+
+  QWidget* mFace;
+  QWidget* mPanel;
+  Places mPlaces;
+  bool mOpen = false;
+  QParallelAnimationGroup* mGroup;
+  QPropertyAnimation* mFaceSlide;
+  QPropertyAnimation* mPanelSlide;
+};
+
+#endif  // CARDSLIDER_H

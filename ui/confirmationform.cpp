@@ -1,0 +1,12 @@
+#include "confirmationform.h"
+
+#include "overlaysupport.h"
+#include "ui_confirmationform.h"
+
+ConfirmationForm::ConfirmationForm(QWidget* parent) : QWidget(parent), ui(new Ui::ConfirmationForm) {
+  ui->setupUi(this);
+  composePanelName(this, ui->label_2, ui->label, ui->pushButtonDeleteOK, ui->pushButtonDeleteCancel);
+  setFocus(Qt::OtherFocusReason);
+}
+
+ConfirmationForm::~ConfirmationForm() { delete ui; }

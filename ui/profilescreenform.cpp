@@ -1,0 +1,135 @@
+#include "profilescreenform.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "findmainwindow.h"
+#include "palvine.h"
+#include "profileitemform.h"
+#include "ui_profilescreenform.h"
+
+ProfileScreenForm::ProfileScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProfileScreenForm) {
+  ui->setupUi(this);
+  ui->pushButtonAbout->setAccessibleName(tr("About"));
+  auto* content = new QWidget;
+  mCardLayout = new QVBoxLayout(content);
+  mCardLayout->setAlignment(Qt::AlignTop);
+  ui->scrollArea->setWidget(content);  // deletes the form's placeholder
+  loadProfiles();
+}
+
+ProfileScreenForm::~ProfileScreenForm() { delete ui; }
+
+void ProfileScreenForm::setBusyCheck(std::function<bool()> busy) { mBusy = std::move(busy); }
+
+void ProfileScreenForm::startRefreshTimer() {
+  if (mReloadTimer != 0) killTimer(mReloadTimer);
+  mReloadTimer = startTimer(kReloadMs, Qt::CoarseTimer);
+}
+
+void ProfileScreenForm::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != mReloadTimer || mReloadTimer == 0) {
+    QWidget::timerEvent(event);
+    return;
+  }
+  killTimer(mReloadTimer);
+  mReloadTimer = 0;
+  if (mBusy && mBusy()) {
+    startRefreshTimer();
+    return;
+  }
+  loadProfiles();
+}
+
+void ProfileScreenForm::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (visible) startRefreshTimer();
+}
+
+void ProfileScreenForm::loadProfiles() {
+  char* text = nullptr;
+  const int64_t length = Lib_ProfileList(&text);
+  if (length > 0 && text != nullptr) {
+    const QByteArray json(text, int(strnlen(text, size_t(qMin<int64_t>(length, INT32_MAX)))));
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    // A count that is missing or not a number counts as 0; 0.5 truncates to 0.
+    if (root.value(QLatin1String("count")).toDouble() >= 1) {
+      clearProfileItems();
+      QMainWindow* window = findMainWindow();
+      for (const QJsonValue& entry : root.value(QLatin1String("profiles")).toArray()) {
+        auto* card = new ProfileItemForm(mCardLayout->parentWidget());
+        card->setProfile(entry.toObject());
+        if (!mKeyboardFocus) card->disableFocus();
+        mCards.append(card);
+        mCardLayout->addWidget(card);
+        connect(card, &ProfileItemForm::on_ProfileSelected, this, &ProfileScreenForm::on_ProfileSelected);
+        if (window) {
+          connect(card, SIGNAL(pushButtonDeleteClicked()), window, SLOT(pushButtonDeleteClicked()));
+          connect(card, SIGNAL(pushButtonRefreshClicked()), window, SLOT(pushButtonRefreshClicked()));
+          connect(card, SIGNAL(pushButtonMoreClicked()), window, SLOT(pushButtonMoreClicked()));
+        }
+      }
+      ui->scrollArea->show();
+      ui->widgetNoProfiles->hide();
+    } else {
+      // Not a profile list ("Error displaying profiles" included) or no
+      // profile: the empty view; the old cards stay, hidden, until a list
+      // with profiles replaces them.
+      ui->scrollArea->hide();
+      ui->widgetNoProfiles->show();
+    }
+  }
+  std::free(text);
+}
+
+void ProfileScreenForm::clearProfileItems() {
+  // deleteLater: a load runs from the reload timer and only while the window
+  // is idle, never inside a card's own signal emission or a nested loop.
+  while (!mCards.isEmpty()) {
+    ProfileItemForm* card = mCards.takeFirst();
+    mCardLayout->removeWidget(card);
+    disconnect(card, nullptr, this, nullptr);
+    if (QMainWindow* window = findMainWindow()) disconnect(card, nullptr, window, nullptr);
+    card->hide();
+    card->deleteLater();
+  }
+}
+
+void ProfileScreenForm::on_ProfileSelected(int i) {
+  mSelectedIndex = i;
+  for (ProfileItemForm* card : qAsConst(mCards)) {
+    if (card->profileIndex() == i) {
+      mSelectedSsid = card->ssidText();
+    } else {
+      card->toggleOptions(false);
+    }
+  }
+}
+
+void ProfileScreenForm::enableKeyboardFocus() {
+  mKeyboardFocus = true;
+  setFocusPolicy(Qt::StrongFocus);
+  ui->pushButtonAbout->setFocusPolicy(Qt::StrongFocus);
+  ui->pushButtonsendLogs->setFocusPolicy(Qt::StrongFocus);
+  for (ProfileItemForm* card : qAsConst(mCards)) card->enableFocus();
+}
+
+void ProfileScreenForm::disableKeyboardFocus() {
+  mKeyboardFocus = false;
+  setFocusPolicy(Qt::NoFocus);
+  ui->pushButtonAbout->setFocusPolicy(Qt::NoFocus);
+  ui->pushButtonsendLogs->setFocusPolicy(Qt::NoFocus);
+  for (ProfileItemForm* card : qAsConst(mCards)) card->disableFocus();
+  // A focus already inside would keep taking keys (Space on a card's Delete).
+  QWidget* focus = focusWidget();
+  if (focus && (focus == this || isAncestorOf(focus))) focus->clearFocus();
+}
+
+void ProfileScreenForm::on_pushButtonsendLogs_clicked() {}

@@ -1,0 +1,66 @@
+#ifndef PROFILESCREENFORM_H
+#define PROFILESCREENFORM_H
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class ProfileItemForm;
+class QVBoxLayout;
+
+namespace Ui {
+class ProfileScreenForm;
+}
+
+// The profile list: header with pushButtonsendLogs and pushButtonAbout (bound
+// by name by the main window, which builds this screen before the others that
+// hold buttons of those names), one card per stored profile or the empty view,
+// and the profile the user picked last, on which the window's operations act.
+class ProfileScreenForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kReloadMs = 250;
+
+  explicit ProfileScreenForm(QWidget* parent = nullptr);
+  ~ProfileScreenForm() override;
+
+  // One reload 250 ms from now, replacing a pending one.
+  void startRefreshTimer();
+  int selectedProfileIndex() const { return mSelectedIndex; }
+  QString selectedProfileSsid() const { return mSelectedSsid; }
+  void enableKeyboardFocus();
+  void disableKeyboardFocus();
+  // The main window's busy state: while it answers true a due reload waits
+  // another 250 ms instead of loading, so cards are never removed while an
+  // engine call or a nested event loop runs. Unset, the screen counts as idle.
+  void setBusyCheck(std::function<bool()> busy);
+  QList<ProfileItemForm*> cards() const { return mCards; }
+
+  // A card asks to be the selected one: remember it, close every other card.
+  void on_ProfileSelected(int i);
+
+  void setVisible(bool visible) override;
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private slots:
+  void on_pushButtonsendLogs_clicked();
+
+ private:
+  void loadProfiles();
+  void clearProfileItems();
+
+  Ui::ProfileScreenForm* ui;
+  QVBoxLayout* mCardLayout;
+  QList<ProfileItemForm*> mCards;
+  int mSelectedIndex = -1;
+  QString mSelectedSsid;
+  int mReloadTimer = 0;
+  std::function<bool()> mBusy;
+  bool mKeyboardFocus = true;
+};
+
+#endif  // PROFILESCREENFORM_H
