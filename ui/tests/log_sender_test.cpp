@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -192,9 +191,8 @@ class LogSenderTest : public QObject {
     QFETCH(QString, subject);
     QFETCH(QString, body);
     QFETCH(QString, question);
-    QTranslator translator;
-    QVERIFY(translator.load(":/i18n/palvine-ui_" + locale));
-    QCoreApplication::installTranslator(&translator);
+    const InstalledCatalogue catalogue(locale);
+    QVERIFY(catalogue.loaded());
     QVERIFY(WriteFakeMailProgram(mTool, 1, false, false));
 
     ModalDriver driver;
@@ -204,7 +202,6 @@ class LogSenderTest : public QObject {
     QSignalSpy finished(&sender, &LogSender::finished);
     sender.send();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-    QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(FakeMailArguments(mTool), mailArguments(subject, body));
     QCOMPARE(seen.title, subject);
