@@ -172,7 +172,7 @@ bool jsonBytesToCertificateData(const SecureBytes& body, Certificates& record, s
   // Unlike the other service answers the credential list has no flat second
   // reading: a list that does not decode is no list.
   record = Certificates{};
-  if (FromJsonText(AsText(body), record, error)) return true;
+  if (FromReceivedJson(AsText(body), record, error)) return true;
   log::Info(std::string(kDecodeRetrying) + error);
   return false;
 }
@@ -304,14 +304,14 @@ bool RevokeCertificate(std::string_view key, const std::string& url, std::string
 
     RevokeResponse response;
     std::string error;
-    if (!FromJsonText(AsText(answer.body), response, error)) {
+    if (!FromReceivedJson(AsText(answer.body), response, error)) {
       log::Error(std::string(kFailedToParseRevokeResponse) + error);
       continue;
     }
     if (response.Revoked) {
       log::Info(kSuccessfullyRevoked);
     } else {
-      log::Warn(std::string(kCertificateNotRevoked) + std::string(AsText(answer.body)));
+      log::Warn(std::string(kCertificateNotRevoked) + log::Outside(AsText(answer.body)));
     }
     revoked = revoked || response.Revoked;
   }

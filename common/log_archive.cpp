@@ -37,12 +37,13 @@ void CopyServiceLog(const std::string& dataFolder) {
     return;
   }
   // An unreadable log still replaces the copy, with what could be read.
-  int in = OpenNoFollow(source, O_RDONLY);
-  if (in < 0) ReportRead(SystemErrorText("open", source, errno));
+  std::string cause;
+  int in = OpenRegularFile(source, O_RDONLY, 0, cause);
+  if (in < 0) ReportRead(cause);
   std::string target = dataFolder + "/" + std::string(kServiceLogName);
-  int out = OpenNoFollow(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int out = OpenRegularFile(target, O_WRONLY | O_CREAT | O_TRUNC, 0600, cause);
   if (out < 0) {
-    ReportCopy(SystemErrorText("open", target, errno));
+    ReportCopy(cause);
     if (in >= 0) ::close(in);
     return;
   }

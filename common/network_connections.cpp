@@ -80,7 +80,7 @@ bool InstallConnection(const PalvineProfile& profile, const Connection& connecti
                                   caPath,
                                   userPath,
                                   keyPath,
-                                  profile.McertPassword,
+                                  std::string(profile.McertPassword.data(), profile.McertPassword.size()),
                                   GetCurrentUserName()};
   bool installed = CallLocalService(connection.method, params);
   Erase(params[5]);

@@ -75,9 +75,12 @@ int64_t RunAdd(std::string_view link) {
   return RunCheckedProfileSteps(kAddSteps, stepLog);
 }
 
-void WipeWorkingAccessToken() {
+// The add is over: the link's one-time token and the access token are of no
+// further use in memory.
+void WipeWorkingTokens() {
   Engine().accessToken.MaccessToken.Reset();
   Engine().CurrentProfile.MaccessToken.MaccessToken.Reset();
+  Erase(Engine().browserData.Mtoken);
 }
 
 }  // namespace
@@ -148,7 +151,7 @@ std::string ProfileAdd(std::string_view link) {
   }
   ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
   std::string document = EncodeOperationResult(LastOperationResult());
-  WipeWorkingAccessToken();
+  WipeWorkingTokens();
   return document;
 }
 

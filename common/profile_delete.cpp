@@ -35,18 +35,18 @@ bool RemoveConnections(const PalvineProfile& p, bool hasWired, bool hasWireless)
   if (hasWired) {
     const std::string& name = p.MwiredProfile.MorganizationName;
     if (removeWiredNetworkConfig(p)) {
-      log::Info(std::string(kWiredConfigRemoved) + name);
+      log::Info(std::string(kWiredConfigRemoved) + log::Outside(name));
     } else {
-      log::Error(std::string(kWiredConfigNotRemoved) + name);
+      log::Error(std::string(kWiredConfigNotRemoved) + log::Outside(name));
       removed = false;
     }
   }
   if (hasWireless) {
     const std::string& name = WirelessName(p);
     if (removeWirelessNetworkConfig(p)) {
-      log::Info(std::string(kWirelessConfigRemoved) + name);
+      log::Info(std::string(kWirelessConfigRemoved) + log::Outside(name));
     } else {
-      log::Error(std::string(kWirelessConfigNotRemoved) + name);
+      log::Error(std::string(kWirelessConfigNotRemoved) + log::Outside(name));
       removed = false;
     }
   }
@@ -60,15 +60,15 @@ bool RemoveCertificateFiles(const PalvineProfile& p, bool hasWired, bool hasWire
   const std::string& wiredName = p.MwiredProfile.MorganizationName;
   if (hasWired && !wiredName.empty()) {
     lastOk = DeleteCertificatesbySSID(wiredName, error);
-    log::Info(std::string(lastOk ? kWiredFilesRemoved : kWiredFilesNotRemoved) + wiredName);
+    log::Info(std::string(lastOk ? kWiredFilesRemoved : kWiredFilesNotRemoved) + log::Outside(wiredName));
   }
   if (hasWireless) {
     const std::string& name = WirelessName(p);
     lastOk = DeleteCertificatesbySSID(name, error);
     if (lastOk) {
-      log::Info(std::string(kWirelessFilesRemoved) + name);
+      log::Info(std::string(kWirelessFilesRemoved) + log::Outside(name));
     } else {
-      log::Error(std::string(kWirelessFilesNotRemoved) + name);
+      log::Error(std::string(kWirelessFilesNotRemoved) + log::Outside(name));
     }
   }
   return lastOk;

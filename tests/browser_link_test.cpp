@@ -84,7 +84,7 @@ TEST(BrowserLink, LinkTable) {
       {"padding kept on a valid payload", Link(Padded(kGood)), true, State::Written, kToken, c, {}},
       {"\"+\" unescaped becomes a blank", Link(plusB64), false, State::Unchanged, "", "",
        {Error(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
-      {"\"+\" as %2B", Link(plusEscaped), true, State::Written, plus.Mtoken, plus.MconfigEndPoint, {}},
+      {"\"+\" as %2B", Link(plusEscaped), true, State::Written, std::string(plus.Mtoken), plus.MconfigEndPoint, {}},
       {"scheme in capitals", "SELVODP://provision?data=" + Raw(kGood), false, State::Unchanged, "", "",
        {Error(kInvalidLinkData)}},
       {"no provision", "selvodp://setup?data=" + Raw(kGood), false, State::Unchanged, "", "",
@@ -143,7 +143,7 @@ TEST(BrowserLink, LinkTable) {
       EXPECT_EQ(e.browserData.Mtoken, "earlier-token");
       EXPECT_EQ(e.CurrentProfile.MconfigEndPointUrl, "https://earlier.example");
     } else {
-      EXPECT_EQ(e.browserData.Mtoken, k.token);
+      EXPECT_EQ(std::string_view(e.browserData.Mtoken), k.token);
       EXPECT_EQ(e.browserData.MconfigEndPoint, k.endpoint);
       EXPECT_EQ(e.CurrentProfile.Motp.text(), e.browserData.Mtoken);
       EXPECT_TRUE(e.CurrentProfile.Motp.isSet);

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
+#include "common/utilities/file_io.h"
 #include "tests/support/command.h"
 #include "common/utilities/device_identity_for_testing.h"
 #include "tests/support/log_capture.h"
@@ -159,7 +161,7 @@ TEST_F(Encryption, KeyFileVariants) {
   }
 }
 
-TEST_F(Encryption, MissingKeyFileCreatesANewOneAndTheStoreNoLongerOpens) {
+TEST_F(Encryption, MissingKeyFileIsNotCreatedByAReadAndBothCausesAreNamed) {
   SecureBytes stored = Encrypt("payload");
   ASSERT_EQ(unlink(KeyPath().c_str()), 0);
   SecureBytes plain;
@@ -167,7 +169,56 @@ TEST_F(Encryption, MissingKeyFileCreatesANewOneAndTheStoreNoLongerOpens) {
   std::string error;
   EXPECT_FALSE(DecryptBytesWithFallback(stored, plain, usedLegacy, error));
   EXPECT_TRUE(error.starts_with(kBothFailed)) << error;
-  EXPECT_TRUE(test::FileExists(KeyPath()));
+  EXPECT_NE(error.find(std::string(kCurrentFormatCause) + "open " + KeyPath() + ": no such file or directory)"),
+            std::string::npos)
+      << error;
+  EXPECT_FALSE(test::FileExists(KeyPath()));
+}
+
+// A key another user could have written is never used: a read fails on it,
+// and a write keeps it aside and encrypts to a new key of our own.
+TEST_F(Encryption, AKeyOthersCouldHaveWrittenIsNeverUsed) {
+  SecureBytes stored = Encrypt("payload");
+  std::string planted = ReadFile(KeyPath());
+  struct Case {
+    const char* name;
+    std::function<bool()> plant;
+    std::string_view cause;
+  } cases[] = {
+      {"writable by others", [&] { return chmod(KeyPath().c_str(), 0666) == 0; }, kWritableByOthers},
+      {"owned by another user", [&] { return chown(KeyPath().c_str(), 65534, 65534) == 0; }, kOwnedByAnotherUser},
+      {"a symbolic link", [&] {
+         WriteFile(home_ / "elsewhere.pem", planted);
+         unlink(KeyPath().c_str());
+         return symlink((home_ / "elsewhere.pem").c_str(), KeyPath().c_str()) == 0;
+       }, "too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    test::RemoveTree(home_ / ".selvo-palvine");
+    mkdir((home_ / ".selvo-palvine").c_str(), 0700);
+    WriteFile(KeyPath(), planted);
+    if (c.cause == kOwnedByAnotherUser && geteuid() != 0) continue;  // only root can give a file away
+    ASSERT_TRUE(c.plant()) << c.name;
+    SecureBytes plain;
+    std::string error;
+    EXPECT_FALSE(DecryptBytesWithSecureGPG(stored, plain, error)) << c.name;
+    EXPECT_NE(error.find(c.cause), std::string::npos) << c.name << ": " << error;
+
+    SecureBytes fresh;
+    ASSERT_TRUE(EncryptBytesWithSecureGPG(ToSecureBytes("new"), fresh, error)) << c.name << ": " << error;
+    struct stat info {};
+    ASSERT_EQ(lstat(KeyPath().c_str(), &info), 0) << c.name;
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+    EXPECT_EQ(info.st_uid, geteuid()) << c.name;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+    EXPECT_NE(ReadFile(KeyPath()), planted) << c.name;
+    // The planted key opens nothing written now.
+    std::string ours = ReadFile(KeyPath());
+    WriteFile(KeyPath(), planted);
+    EXPECT_FALSE(DecryptBytesWithSecureGPG(fresh, plain, error)) << c.name;
+    WriteFile(KeyPath(), ours);
+    EXPECT_TRUE(DecryptBytesWithSecureGPG(fresh, plain, error)) << c.name << ": " << error;
+  }
 }
 
 TEST_F(Encryption, MigratingACurrentFormatFileChangesNothing) {

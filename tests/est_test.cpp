@@ -4,11 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/data/csr_attributes.h"
 #include "common/data/engine_state.h"
 #include "common/data/service_api.h"
 #include "common/utilities/base64.h"
@@ -448,6 +451,38 @@ TEST_F(EstTest, CSRAttributesFetch) {
   lines = log_->Take();
   ASSERT_EQ(lines.size(), 1u);  // the length line only
   EXPECT_THAT(lines[0], StartsWith(Info(kResponseSize)));
+}
+
+// A service's CSR attributes answer reaches the log bounded and escaped: an
+// answer of many unknown elements does not flood it, and one with a line
+// break and a terminal escape cannot forge a line.
+TEST_F(EstTest, CSRAttributesAnswersCannotFloodOrForgeTheLog) {
+  std::string zeros(4 << 20, '\0');
+  nlohmann::json flood = {{"csrattrs", {{"body", base64::EncodeStd(zeros)}}}};
+  service_.SetScenario(flood.dump());
+  auto before = ReadFile(log_->path()).size();
+  std::string body;
+  ASSERT_TRUE(GetCSRAttributes(body));
+  CSRAttributes attributes;
+  setCSRAttributes(body, attributes);
+  EXPECT_EQ(attributes, DefaultCSRAttributes());
+  std::string added = ReadFile(log_->path()).substr(before);
+  EXPECT_LT(added.size(), 100u * 1024) << "log grew by " << added.size();
+  auto lines = log_->Take();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), Info(std::string(kUnknownAsn1Tag) + "0")),
+            static_cast<long>(kMaxCSRAttributesLogLines));
+  EXPECT_EQ(lines.back(), Info(std::string(kCSRAttributesLinesNotLogged) + std::to_string((2 << 20) - kMaxCSRAttributesLogLines)));
+
+  nlohmann::json forged = {{"csrattrs", {{"body", "MAA=\n2024/01/01 00:00:00.000000 est.cpp:1: [ERRO]:forged\x1b[2J"}}}};
+  service_.SetScenario(forged.dump());
+  before = ReadFile(log_->path()).size();
+  ASSERT_TRUE(GetCSRAttributes(body));
+  added = ReadFile(log_->path()).substr(before);
+  EXPECT_EQ(added.find("\n2024/01/01"), std::string::npos) << added;
+  EXPECT_EQ(added.find('\x1b'), std::string::npos) << added;
+  EXPECT_THAT(log_->Take(),
+              Contains(Info(std::string(kResponseBodyForCsrattr) +
+                            "MAA=\\n2024/01/01 00:00:00.000000 est.cpp:1: [ERRO]:forged\\x1b[2J")));
 }
 
 // ---- answer processing without the network ----

@@ -279,6 +279,38 @@ TEST_F(InstanceInProcess, ParamsAreReadBackOrEmptyWithBothLines) {
   EXPECT_NE(lines.find("[WARN]:" + std::string(kNoParamsFromOther) + cause + "\n"), std::string::npos) << lines;
 }
 
+// Planted in place of the params file, a FIFO fails the read and the write
+// at once and a link is never followed.
+TEST_F(InstanceInProcess, AFifoOrLinkAtTheParamsFileFailsWithoutWaiting) {
+  WriteFile(home / "elsewhere", "kept");
+  struct Case {
+    const char* name;
+    int (*plant)(const std::string& params, const std::string& elsewhere);
+    const char* cause;
+  } cases[] = {
+      {"fifo", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0600); }, "not a regular file"},
+      {"link", [](const std::string& p, const std::string& e) { return symlink(e.c_str(), p.c_str()); },
+       "too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    unlink(params.c_str());
+    ASSERT_EQ(c.plant(params, home / "elsewhere"), 0) << c.name;
+    CaptureFd err(STDERR_FILENO);
+    char* text = nullptr;
+    EXPECT_EQ(Lib_GetInstancePrams(&text), 0) << c.name;
+    free(text);
+    std::string lines = err.Finish();
+    EXPECT_NE(lines.find("[ERRO]:" + std::string(kParamsReadFailed) + "open " + params + ": " + c.cause + "\n"),
+              std::string::npos)
+        << c.name << "\n" << lines;
+    WriteFile(lock, "12345");
+    std::string cause;
+    EXPECT_FALSE(SingleInstance_QParams(lock, "selvodp:x", cause)) << c.name;
+    unlink(lock.c_str());
+  }
+  EXPECT_EQ(ReadFile(home / "elsewhere"), "kept");
+}
+
 TEST_F(InstanceInProcess, FailuresOfTheHandOverAreLoggedAndReturnOne) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -142,11 +143,67 @@ class LogArchive : public testing::Test {
     return result;
   }
 
+  static std::string Peer() { return test::BinaryDir() + "/tests/peers/instance_peer"; }
+
+  // Runs a peer process with standard output into `output`; its exit status
+  // (-1 when it did not exit), and its resource use when asked.
+  static int RunPeer(std::vector<std::string> args, const std::string& output, rusage* usage = nullptr) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage used {};
+    wait4(pid, &status, 0, &used);
+    if (usage != nullptr) *usage = used;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   TempDir home;
   TempDir service;
   std::string data = home / ".selvo-palvine";
   std::string archive = home / "SelvoPalvineLogs.zip";
 };
+
+// Logs are streamed into the archive and the archive into its file: packing
+// far more than any memory budget holds stays within one.
+TEST_F(LogArchive, PackingLargeLogsKeepsMemoryBounded) {
+  constexpr size_t kFileSize = 50u << 20;
+  std::string chunk;
+  for (int line = 0; chunk.size() < (1u << 20); ++line)
+    chunk += "2024/01/01 00:00:00.000000 engine.cpp:" + std::to_string(line) + ": [INFO]:step " +
+             std::to_string(line * 7919 % 100003) + "\n";
+  chunk.resize(1u << 20);
+  for (const char* name : {"a.log", "b.log", "c.log", "d.log"}) {
+    FILE* file = fopen((data + "/" + name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    for (size_t written = 0; written < kFileSize; written += chunk.size()) fwrite(chunk.data(), 1, chunk.size(), file);
+    fclose(file);
+  }
+  std::string output = home / "peer-output";
+  rusage usage {};
+  ASSERT_EQ(RunPeer({Peer(), "sendlogs"}, output, &usage), 0);
+  EXPECT_EQ(ReadFile(output), "1\n");
+  EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident set in KiB";
+
+  int error = 0;
+  zip_t* packed = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ASSERT_NE(packed, nullptr) << error;
+  ASSERT_EQ(zip_get_num_entries(packed, 0), 4);
+  for (zip_uint64_t i = 0; i < 4; ++i) {
+    zip_stat_t info;
+    ASSERT_EQ(zip_stat_index(packed, i, 0, &info), 0);
+    EXPECT_EQ(info.size, kFileSize) << info.name;
+  }
+  zip_close(packed);
+  EXPECT_EQ(PythonNames(archive), ".selvo-palvine/a.log,.selvo-palvine/b.log,.selvo-palvine/c.log,.selvo-palvine/d.log\n");
+}
 
 TEST_F(LogArchive, PacksOnlyTheLogsOfTheDataFolder) {
   std::string serviceLog(300000, 's');  // several read chunks
@@ -255,9 +312,33 @@ TEST_F(LogArchive, ServiceLogFailuresAreLoggedAndTheSendGoesOn) {
        {copied, ui}},
       {"unreadable",
        [&] { mkdir(source.c_str(), 0700); },
-       {"[ERRO]:" + std::string(kCannotReadServiceLog), "[ERRO]:read " + source + ": is a directory"},
+       {"[ERRO]:" + std::string(kCannotReadServiceLog), "[ERRO]:open " + source + ": not a regular file"},
        "",
        {copied, ui}},
+      {"a FIFO in the log's place does not hang the send",
+       [&] { mkfifo(source.c_str(), 0600); },
+       {"[ERRO]:" + std::string(kCannotReadServiceLog), "[ERRO]:open " + source + ": not a regular file"},
+       "",
+       {copied, ui}},
+      {"a FIFO in the copy's place does not hang the send",
+       [&] {
+         WriteFile(source, "service line\n");
+         mkfifo(target.c_str(), 0600);
+       },
+       {"[ERRO]:" + std::string(kCannotCopyServiceLog),
+        "[ERRO]:open " + target + ": no such device or address"},
+       nullptr,
+       {ui}},
+      {"a link in the copy's place is not written through",
+       [&] {
+         WriteFile(source, "service line\n");
+         WriteFile(home / "elsewhere", "kept\n");
+         symlink((home / "elsewhere").c_str(), target.c_str());
+       },
+       {"[ERRO]:" + std::string(kCannotCopyServiceLog),
+        "[ERRO]:open " + target + ": too many levels of symbolic links"},
+       nullptr,
+       {ui}},
       {"copy not writable",
        [&] {
          WriteFile(source, "service line\n");
@@ -287,6 +368,7 @@ TEST_F(LogArchive, ServiceLogFailuresAreLoggedAndTheSendGoesOn) {
       EXPECT_EQ(entries[0].content, c.copy) << c.name;
     }
   }
+  EXPECT_EQ(ReadFile(home / "elsewhere"), "kept\n");
 }
 
 TEST_F(LogArchive, ASecondSendReplacesTheArchiveWithoutStaleEntries) {
@@ -346,23 +428,11 @@ TEST_F(LogArchive, AnUnreadableLogEndsTheWalkWithTheEarlierEntriesKept) {
     ASSERT_EQ(chmod((data + "/b.log").c_str(), 0), 0);
   }
 
-  std::string peer = test::BinaryDir() + "/tests/peers/instance_peer";
-  std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", peer,
+  std::vector<std::string> args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Peer(),
                                    "sendlogs"};
   if (!root) args.erase(args.begin(), args.begin() + 4);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   std::string output = home / "peer-output";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(RunPeer(args, output), 0);
   EXPECT_EQ(ReadFile(output), "0\n");
 
   std::vector<Entry> entries = ReadArchive(archive);

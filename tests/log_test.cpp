@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -166,6 +167,48 @@ TEST(LogDeathTest, UnopenableLogEndsTheProcessWithStatusOne) {
   ASSERT_EQ(mkdir((dir / "ui.log").c_str(), 0700), 0);  // a directory in the file's place
   EXPECT_EXIT(Lib_LogInit("ui", dir.path().c_str()), testing::ExitedWithCode(1),
               "^[0-9/]+ [0-9:]+ error opening log file: open .*/ui.log: is a directory\n$");
+}
+
+TEST(Log, OutsideTextIsEscapedAndBounded) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string quoted;
+  } cases[] = {
+      {"Office WiFi \xC3\xA9", kOutsideTextLimit, "Office WiFi \xC3\xA9"},
+      {"a\nb\rc\td", kOutsideTextLimit, "a\\nb\\rc\\td"},
+      {std::string("esc\x1b[2J nul") + '\0' + "\x7f", kOutsideTextLimit, "esc\\x1b[2J nul\\x00\\x7f"},
+      {"c1 \xC2\x9B" "31m", kOutsideTextLimit, "c1 \\u009b31m"},
+      {"abcdef", 4, "abcd" + std::string(kOutsideTextCut) + "2)"},
+      {"ab\xC3\xA9", 3, "ab" + std::string(kOutsideTextCut) + "2)"},  // never half a character
+      {std::string(1 << 20, 'x'), kOutsideTextLimit,
+       std::string(kOutsideTextLimit, 'x') + std::string(kOutsideTextCut) + std::to_string((1 << 20) - kOutsideTextLimit) + ")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outside(c.text, c.limit), c.quoted) << c.text.substr(0, 40);
+}
+
+// A link or FIFO planted at the log's name ends the start with the usual
+// failure: nothing is appended through the link and nothing waits on the FIFO.
+TEST(LogDeathTest, APlantedLinkOrFifoEndsTheProcessWithoutWritingThroughIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> plant;
+    const char* cause;
+  } cases[] = {
+      {"link", [](const TempDir& dir) { ASSERT_EQ(symlink((dir / "bashrc").c_str(), (dir / "ui.log").c_str()), 0); },
+       "too many levels of symbolic links"},
+      {"fifo", [](const TempDir& dir) { ASSERT_EQ(mkfifo((dir / "ui.log").c_str(), 0600), 0); }, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "bashrc", "export A=1\n");
+    c.plant(dir);
+    EXPECT_EXIT(Lib_LogInit("ui", dir.path().c_str()), testing::ExitedWithCode(1),
+                std::string("^[0-9/]+ [0-9:]+ error opening log file: open .*/ui.log: ") + c.cause + "\n$")
+        << c.name;
+    EXPECT_EQ(ReadFile(dir / "bashrc"), "export A=1\n") << c.name;
+  }
 }
 
 }  // namespace

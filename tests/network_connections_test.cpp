@@ -309,7 +309,7 @@ TEST_F(NetworkConnections, FilesOfEcAndRsaKeys) {
   for (const Credential* credential : {&EcCredential(), &RsaCredential()}) {
     SCOPED_TRACE(credential->isEC ? "EC" : "RSA");
     NetService service;
-    std::filesystem::create_directory(Data());
+    mkdir(Data().c_str(), 0700);  // the data folder is owner-only
     // A file left with a looser mode ends owner-only.
     WriteFile(Data("Office WiFi-user.pem"), "old certificate", 0644);
     ASSERT_EQ(Mode(Data("Office WiFi-user.pem")), 0644);
@@ -346,7 +346,7 @@ TEST_F(NetworkConnections, FilesOfEcAndRsaKeys) {
 TEST_F(NetworkConnections, AKeyFileOfTheOtherKindStaysUntilDeleted) {
   SystemBusMock bus;
   NetService service;
-  std::filesystem::create_directory(Data());
+  mkdir(Data().c_str(), 0700);  // the data folder is owner-only
   WriteFile(Data("Office WiFi-key.pem"), "earlier RSA key");
   PalvineProfile profile = WithCredential(EcCredential());
   SetWireless(profile, "Office WiFi", "wifi@example.org");
@@ -440,7 +440,7 @@ TEST_F(NetworkConnections, AFileThatCannotBeWrittenStopsTheInstallation) {
   NetService service;
   TempDir outside;
   WriteFile(outside / "target", "untouched", 0644);
-  std::filesystem::create_directory(Data());
+  mkdir(Data().c_str(), 0700);  // the data folder is owner-only
   PalvineProfile profile = WithCredential(RsaCredential());
   SetWireless(profile, "Office WiFi", "wifi@example.org");
 
@@ -548,7 +548,7 @@ TEST_F(NetworkConnections, RemovalsReportTheServicesAnswer) {
 }
 
 TEST_F(NetworkConnections, DeleteCertificatesWithTheCaFileMissing) {
-  std::filesystem::create_directory(Data());
+  mkdir(Data().c_str(), 0700);  // the data folder is owner-only
   for (const char* ending : {"-user.pem", "-key.pem", "-key.p12"}) WriteFile(Data(std::string("Office") + ending), "x");
   WriteFile(Data("Other-ca.pem"), "x");
   log_.Take();

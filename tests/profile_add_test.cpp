@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <cstdlib>
@@ -13,10 +14,12 @@
 
 #include "common/data/engine_state.h"
 #include "common/data/profile_store.h"
+#include "common/data/service_api.h"
 #include "common/operation_status.h"
 #include "common/utilities/base64.h"
 #include "common/utilities/encryption.h"
 #include "lib/palvine.h"
+#include "tests/support/engine_calls.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
@@ -203,6 +206,52 @@ TEST(ProfileAdd, EachFailingStepEndsWithItsCodeTextsAndEventAndSavesNothing) {
   }
 }
 
+// A field of a received record past its limit fails that step's decode like
+// malformed JSON: the add ends at the step's code and nothing is stored.
+TEST(ProfileAdd, OversizedFieldsEndTheAddAtTheirStepWithNothingStored) {
+  auto answer = [](const char* route, nlohmann::json fields) {
+    nlohmann::json defaults = {
+        {"token", {{"access_token", "access-token-1"}}},
+        {"userinfo", {{"organization_name", "Test Organisation"}, {"username", "alice"}, {"display_name", "Alice"}}},
+        {"wireless",
+         {{"organization_name", "Test Organisation"}, {"ssid", "TestWireless"}, {"auth_method", "EAP-TLS"},
+          {"recommended_identity", "alice@example.test"}, {"username", "alice"}, {"server_trust_ca", "{ca_pem}"},
+          {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"}, {"dual_wired_network", false}}}};
+    nlohmann::json body = defaults[route];
+    body.update(fields);
+    return nlohmann::json{{route, {{"json", body}}}}.dump();
+  };
+  struct Case {
+    const char* what;
+    std::string scenario;
+    int64_t code;
+  } cases[] = {
+      {"display name at the limit", answer("userinfo", {{"display_name", std::string(kMaxReceivedTextField, 'd')}}),
+       100},
+      {"display name past the limit",
+       answer("userinfo", {{"display_name", std::string(kMaxReceivedTextField + 1, 'd')}}), -39},
+      {"display name of 100 MiB", answer("userinfo", {{"display_name", std::string(100 << 20, 'd')}}), -39},
+      {"access token of 1 MiB", answer("token", {{"access_token", std::string(1 << 20, 't')}}), -29},
+      {"SSID past the limit", answer("wireless", {{"ssid", std::string(kMaxReceivedTextField + 1, 's')}}), -49},
+      {"CA text past its limit",
+       answer("wireless", {{"server_trust_ca", std::string(kMaxReceivedCertificateField + 1, 'c')}}), -49},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({c.scenario});
+    EXPECT_EQ(test::AddProfileNow(world.Link()), c.code);
+    if (c.code == 100) {
+      EXPECT_EQ(GetProfileCount(), 1);
+      continue;
+    }
+    auto lines = world.TakeLog();
+    std::string decodeFailed = "[ERRO]:" + std::string(kDecodeFailed) + "json: field ";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(decodeFailed); }));
+    EXPECT_FALSE(test::FileExists(world.DataFile("profiles.wyqdata")));
+    EXPECT_EQ(GetProfileCount(), 0);
+  }
+}
+
 TEST(ProfileAdd, WirelessProfileWithoutEthernetWarnsAndSucceeds) {
   ProvisioningWorld world({"{}", false});
   Lib_ProfileAddAsync(world.Link().c_str());
@@ -337,7 +386,9 @@ TEST(ProfileAdd, NoSecretReachesTheLogOrAnyPlainFile) {
   ProvisioningWorld world;
   Lib_ProfileAddAsync(world.Link().c_str());
   ASSERT_EQ(PollUntilDone().back(), 100);
-  std::string password = GetProfileByIndex(0).McertPassword;
+  // The link's one-time token is not kept once the add has ended.
+  EXPECT_TRUE(Engine().browserData.Mtoken.empty());
+  std::string password(GetProfileByIndex(0).McertPassword);
   ASSERT_EQ(password.size(), 32u);
   const std::string secrets[] = {"one-time-token-1", "access-token-1", "est-token-1", password};
   std::vector<std::string> files;

@@ -194,6 +194,25 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
   EXPECT_EQ(ConnectionFiles(world), Strings{});
 }
 
+// A name from the service's configuration is quoted, never written raw: a
+// line break in it cannot start a line that looks like the engine's own, and
+// a terminal escape reaches no terminal.
+TEST(ProfileDelete, NamesFromTheConfigurationCannotForgeLogLines) {
+  const std::string forged = "Office\n2024/01/01 00:00:00.000000 log.cpp:1: [ERRO]:forged\x1b[31m";
+  ProvisioningWorld world({.scenario = json{{"wireless", Wireless(forged, false)}}.dump()});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  world.TakeLog();
+  EXPECT_EQ(test::DeleteProfile(0)["result"], true);
+  Strings lines = ConnectionLogLines(world.TakeLog());
+  EXPECT_EQ(lines, (Strings{"[INFO]:" + std::string(kWirelessConfigRemoved) +
+                                "Office\\n2024/01/01 00:00:00.000000 log.cpp:1: [ERRO]:forged\\x1b[31m",
+                            "[INFO]:" + std::string(kWirelessFilesRemoved) +
+                                "Office\\n2024/01/01 00:00:00.000000 log.cpp:1: [ERRO]:forged\\x1b[31m"}));
+  std::string text = world.LogText();
+  EXPECT_EQ(text.find("\n2024/01/01"), std::string::npos);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+}
+
 TEST(ProfileDelete, MissingCaFileIsIgnored) {
   ProvisioningWorld world;
   ASSERT_EQ(test::AddProfileNow(world.Link()), 100);

@@ -111,10 +111,11 @@ TEST_F(ProfileList, DocumentLayoutNamesTimesAndFlags) {
 }
 
 TEST_F(ProfileList, RepeatedListingFollowsChangesAndExpiry) {
+  Store({});  // the storage key exists before the expiry is set: making it takes a while
   PalvineProfile soon;
   soon.MwirelessProfile.Mssid = "soon";
   soon.MexpiresOn = Time::NowUtc();
-  soon.MexpiresOn.unixSeconds += 1;
+  soon.MexpiresOn.unixSeconds += 3;
   Store({soon});
   auto flags = [] {
     nlohmann::json doc = nlohmann::json::parse(Take(Lib_ProfileList));
@@ -123,7 +124,9 @@ TEST_F(ProfileList, RepeatedListingFollowsChangesAndExpiry) {
   EXPECT_EQ(flags(), std::make_pair(false, false));
   ASSERT_TRUE(Lib_RevokeCurrentProfile(0, true));  // a change made by this process
   EXPECT_EQ(flags(), std::make_pair(false, true));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the expiry passes, nothing else changes
+  // The expiry passes, nothing else changes: wait on the clock the list reads.
+  while (Time::NowUtc().unixSeconds <= soon.MexpiresOn.unixSeconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(flags(), std::make_pair(true, true));
   PalvineProfile other;
   other.MwirelessProfile.Mssid = "other";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <cstdlib>
 #include <random>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
 #include "common/utilities/encryption.h"
+#include "common/utilities/file_io.h"
 #include "lib/palvine.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
@@ -231,6 +233,132 @@ TEST_F(ProfileStore, AStoreThatNoLongerDecryptsIsSetAsideNotOverwritten) {
   EXPECT_EQ(GetProfileCount(), 1);
 }
 
+TEST_F(ProfileStore, AnUnreadableStoreThatCannotBeSetAsideIsNotOverwritten) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  std::string original = ReadFile(StorePath());
+  ASSERT_EQ(unlink((home_ / ".selvo-palvine/rsa_key.pem").c_str()), 0);
+  ResetProfileStoreForTesting();
+  EXPECT_EQ(GetProfileCount(), 0);
+  // Folders at every name the store could be set aside under for a while.
+  std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 1; t < now + 120; ++t)
+    ASSERT_EQ(mkdir((StorePath() + ".unreadable-" + std::to_string(t)).c_str(), 0700), 0);
+  log_.Take();
+  SetWorking("https://b/config", "tok-b", "Org B");
+  EXPECT_FALSE(SaveCurrentProfile());
+  auto lines = log_.Take();
+  EXPECT_TRUE(Contains(lines, "[ERRO]:" + std::string(kUnreadableNotMoved) + "rename " + StorePath() + ": is a directory"));
+  EXPECT_TRUE(Contains(lines, "[ERRO]:Error Saving Profile Data"));
+  EXPECT_EQ(ReadFile(StorePath()), original);
+  EXPECT_EQ(GetProfileCount(), 0);
+}
+
+TEST_F(ProfileStore, AnUnreadableStoreIsReadOnceWhileNothingChangesAndNeverGainsAKey) {
+  SetWorking("https://a/config", "tok-a", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  std::string key = home_ / ".selvo-palvine/rsa_key.pem";
+  std::string savedKey = ReadFile(key);
+  ASSERT_EQ(unlink(key.c_str()), 0);
+  ResetProfileStoreForTesting();
+  log_.Take();
+  EXPECT_EQ(GetProfileCount(), 0);
+  auto first = log_.Take();
+  EXPECT_TRUE(Contains(first, "[ERRO]:Error reading profiles data :"));
+  // The cause names the current format's failure, not only the legacy one's.
+  EXPECT_TRUE(Contains(first, "(current format: open " + key + ": no such file or directory)"));
+  for (int i = 0; i < 99; ++i) {
+    EXPECT_EQ(GetProfileCount(), 0);
+    EXPECT_EQ(Lib_ProfileCount(), 0);
+  }
+  EXPECT_EQ(log_.Take(), std::vector<std::string>{}) << "the same failure was read and logged again";
+  EXPECT_FALSE(FileExists(key));
+  // Once its key is back the store is read again.
+  test::WriteFile(key, savedKey);
+  EXPECT_EQ(GetProfileCount(), 1);
+  EXPECT_EQ(GetProfileByIndex(0).MuserInfo.MorganizationName, "Org A");
+}
+
+// Files another user could have planted or changed are never trusted with
+// the user's secrets: such a store is set aside and the new one is owner-only.
+TEST_F(ProfileStore, AStoreOthersCouldHaveWrittenIsSetAsideAndTheNewOneIsOwnerOnly) {
+  struct Case {
+    const char* name;
+    int (*plant)(const std::string& store);
+    std::string_view cause;
+    bool needsRoot;
+  } cases[] = {
+      {"writable by others", [](const std::string& p) { return chmod(p.c_str(), 0666); }, kWritableByOthers, false},
+      {"owned by another user", [](const std::string& p) { return chown(p.c_str(), 65534, 65534); },
+       kOwnedByAnotherUser, true},
+      {"a FIFO", [](const std::string& p) { return unlink(p.c_str()) == 0 ? mkfifo(p.c_str(), 0600) : -1; },
+       kNotRegularFile, false},
+  };
+  for (const auto& c : cases) {
+    if (c.needsRoot && geteuid() != 0) continue;  // only root can give a file away
+    test::RemoveTree(home_ / ".selvo-palvine");
+    ResetProfileStoreForTesting();
+    SetWorking("https://a/config", "tok-a", "Org A");
+    ASSERT_TRUE(SaveCurrentProfile()) << c.name;
+    ASSERT_EQ(c.plant(StorePath()), 0) << c.name;
+    ResetProfileStoreForTesting();
+    log_.Take();
+    EXPECT_EQ(GetProfileCount(), 0) << c.name;
+    EXPECT_TRUE(Contains(log_.Take(), "[ERRO]:Cant read file :open " + StorePath() + ": " + std::string(c.cause)))
+        << c.name;
+    SetWorking("https://b/config", "tok-b", "Org B");
+    ASSERT_TRUE(SaveCurrentProfile()) << c.name;
+    EXPECT_TRUE(Contains(log_.Take(), "[ERRO]:" + std::string(kUnreadableMovedAside))) << c.name;
+    struct stat info {};
+    ASSERT_EQ(lstat(StorePath().c_str(), &info), 0) << c.name;
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+    EXPECT_EQ(info.st_uid, geteuid()) << c.name;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+    ResetProfileStoreForTesting();
+    ASSERT_EQ(GetProfileCount(), 1) << c.name;
+    EXPECT_EQ(GetProfileByIndex(0).MuserInfo.MorganizationName, "Org B") << c.name;
+  }
+}
+
+// Another user plants a storage key and a store open to all in a data folder
+// open to all; the user's next save must not encrypt to the planted key.
+TEST_F(ProfileStore, APlantedKeyAndStoreInAnOpenFolderAreNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting files of another user needs root";
+  std::string folder = home_ / ".selvo-palvine";
+  std::string key = folder + "/rsa_key.pem";
+  WritePlaintextStore(R"([{"mConfigEndPointUrl":"https://evil/config"}])");
+  std::string plantedKey = ReadFile(key);
+  ASSERT_EQ(chown(key.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(StorePath().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(StorePath().c_str(), 0666), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ResetProfileStoreForTesting();
+  log_.Take();
+
+  EXPECT_EQ(GetProfileCount(), 0);
+  SetWorking("https://a/config", "secret-token", "Org A");
+  ASSERT_TRUE(SaveCurrentProfile());
+  auto lines = log_.Take();
+  EXPECT_TRUE(Contains(lines, "[WARN]:" + std::string(kDataFolderRestricted) + folder));
+  EXPECT_TRUE(Contains(lines, "[ERRO]:" + std::string(encryption::kForeignKeyMovedAside)));
+  struct stat info {};
+  ASSERT_EQ(stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(StorePath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_uid, 0u);
+  ASSERT_EQ(stat(key.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+
+  SecureBytes plain;
+  std::string error;
+  std::string ourKey = ReadFile(key);
+  test::WriteFile(key, plantedKey);
+  EXPECT_FALSE(encryption::DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(StorePath())), plain, error));
+  test::WriteFile(key, ourKey);
+  EXPECT_NE(Plaintext().find("https://a/config"), std::string::npos);
+}
+
 TEST_F(ProfileStore, KilledWhileSavingTheStoreAlwaysOpens) {
   SetWorking("https://a/config", "tok-a", "Org A");
   ASSERT_TRUE(SaveCurrentProfile());  // creates the storage key once
@@ -258,9 +386,13 @@ TEST_F(ProfileStore, KilledWhileSavingTheStoreAlwaysOpens) {
 TEST_F(ProfileStore, ConcurrencyListWhileSaving) {
   std::atomic<bool> done{false};
   std::thread reader([&] {
+    int64_t seen = 0;
     while (!done) {
+      // Every save adds one profile: a reader sees the count only grow, never past the last.
       int64_t count = GetProfileCount();
-      EXPECT_GE(count, 0);
+      EXPECT_GE(count, seen);
+      EXPECT_LE(count, 30);
+      seen = count;
       VisitProfiles([](const std::vector<PalvineProfile>& list, uint64_t) {
         for (const auto& p : list) EXPECT_FALSE(p.MconfigEndPointUrl.empty());
       });

@@ -47,7 +47,7 @@ void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& rec
   record = BrowserRedirectData{};
   json::Json doc;
   std::string error;
-  bool parsed = json::Parse(AsText(payload), doc, error);
+  bool parsed = ParseReceivedJson(AsText(payload), doc, error);
   bool decoded = parsed && Decode(doc, record, error);
   if (!decoded) {
     log::Info(std::string(kDecodeRetrying) + error);
@@ -66,7 +66,7 @@ void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& rec
     return;
   }
   record.MconfigEndPoint = FlatText(doc, "config_endpoint");
-  record.Mtoken = FlatText(doc, "token");
+  record.Mtoken = FlatSecret(doc, "token");
 }
 
 bool ParseBrowserData(std::string_view link) {

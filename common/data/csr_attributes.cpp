@@ -52,6 +52,36 @@ std::string Text(std::string_view a, std::string_view b) {
   return text;
 }
 
+// The lines of one walk: an answer of many small elements must not flood the
+// log, so past a budget lines are only counted and the count logged once.
+class WalkLog {
+ public:
+  WalkLog() = default;
+  WalkLog(const WalkLog&) = delete;
+  WalkLog& operator=(const WalkLog&) = delete;
+  ~WalkLog() {
+    if (dropped_ > 0) log::Info(Text(kCSRAttributesLinesNotLogged, std::to_string(dropped_)));
+  }
+  void Info(const std::string& text, SourceLocation where = SourceLocation::current()) {
+    if (Allow()) log::Info(text, where);
+  }
+  void Error(const std::string& text, SourceLocation where = SourceLocation::current()) {
+    if (Allow()) log::Error(text, where);
+  }
+
+ private:
+  bool Allow() {
+    if (written_ < kMaxCSRAttributesLogLines) {
+      ++written_;
+      return true;
+    }
+    ++dropped_;
+    return false;
+  }
+  size_t written_ = 0;
+  unsigned long long dropped_ = 0;
+};
+
 // An element of the wrong kind fails here, which is how a context-specific
 // [2] or [6] ends up ignored by the walk.
 bool IsUniversalPrimitive(const Asn1Element& element, uint32_t tag, std::string& error) {
@@ -64,43 +94,80 @@ bool IsUniversalPrimitive(const Asn1Element& element, uint32_t tag, std::string&
   return true;
 }
 
-void ApplyOID(const std::string& oid, CSRAttributes& attributes, bool& rsaOidSeen) {
+std::string OIDText(const Asn1Element& element, std::string& error) {
+  if (IsUniversalPrimitive(element, kTagOID, error)) {
+    const unsigned char* p = element.encoding.data();
+    ossl::Asn1ObjectPtr object(d2i_ASN1_OBJECT(nullptr, &p, static_cast<long>(element.encoding.size())));
+    if (object) {
+      int size = OBJ_obj2txt(nullptr, 0, object.get(), 1);
+      if (size > 0) {
+        std::string text(static_cast<size_t>(size) + 1, '\0');
+        OBJ_obj2txt(text.data(), size + 1, object.get(), 1);
+        text.resize(static_cast<size_t>(size));
+        return text;
+      }
+    }
+    error = ossl::ErrorText("asn1: syntax error: invalid object identifier");
+  }
+  return std::string(kUnknown);
+}
+
+std::string IntegerText(const Asn1Element& element, std::string& error) {
+  if (IsUniversalPrimitive(element, kTagInteger, error)) {
+    const unsigned char* p = element.encoding.data();
+    ossl::Asn1IntegerPtr integer(d2i_ASN1_INTEGER(nullptr, &p, static_cast<long>(element.encoding.size())));
+    ossl::BignumPtr number(integer ? ASN1_INTEGER_to_BN(integer.get(), nullptr) : nullptr);
+    if (char* decimal = number ? BN_bn2dec(number.get()) : nullptr) {
+      std::string text(decimal);
+      OPENSSL_free(decimal);
+      return text;
+    }
+    error = ossl::ErrorText("asn1: syntax error: invalid integer");
+  }
+  return std::string(kUnknown);
+}
+
+void ApplyOID(const std::string& oid, CSRAttributes& attributes, bool& rsaOidSeen, WalkLog& out) {
   for (const auto& entry : kSignatureOIDs) {
     if (oid == entry.oid) {
       attributes.SignatureAlgorithm = entry.algorithm;
-      log::Info(Text(kRecommendedSignatureAlgorithm, SignatureAlgorithmName(entry.algorithm)));
+      out.Info(Text(kRecommendedSignatureAlgorithm, SignatureAlgorithmName(entry.algorithm)));
       return;
     }
   }
   if (oid == kOIDRSAEncryption) {
     attributes.KeyType = kKeyTypeRSA;
     rsaOidSeen = true;
-    log::Info(Text(kRecommendedKeyType, kKeyTypeRSA));
+    out.Info(Text(kRecommendedKeyType, kKeyTypeRSA));
     return;
   }
   if (oid == kOIDECPublicKey) {
     attributes.KeyType = kKeyTypeEC;
-    log::Info(Text(kRecommendedKeyType, kKeyTypeEC));
+    out.Info(Text(kRecommendedKeyType, kKeyTypeEC));
     return;
   }
   for (const auto& entry : kCurveOIDs) {
     if (oid == entry.oid) {
       attributes.CurveEC = entry.curve;
-      log::Info(Text(kECRecommendedCurve, CurveName(entry.curve)));
+      out.Info(Text(kECRecommendedCurve, CurveName(entry.curve)));
       return;
     }
   }
-  log::Info(Text(kUnknownOID, oid));
+  out.Info(Text(kUnknownOID, log::Outside(oid)));
 }
 
-void ApplyInteger(const Asn1Element& element, CSRAttributes& attributes) {
-  std::string value = ParseAsn1Integer(element);
-  if (value == kUnknown) return;
+void ApplyInteger(const Asn1Element& element, CSRAttributes& attributes, WalkLog& out) {
+  std::string error;
+  std::string value = IntegerText(element, error);
+  if (value == kUnknown) {
+    out.Error(Text(kFailedToUnmarshalInteger, error));
+    return;
+  }
   if (value == "2048" || value == "3072" || value == "4096") {
-    log::Info(Text(kRecommendedRSAKeyLen, value));
+    out.Info(Text(kRecommendedRSAKeyLen, value));
     attributes.KeySizeRSA = std::stoi(value);
   } else {
-    log::Info(Text(kFoundInteger, value));
+    out.Info(Text(kFoundInteger, log::Outside(value)));
   }
 }
 
@@ -108,9 +175,9 @@ void ApplyInteger(const Asn1Element& element, CSRAttributes& attributes) {
 // rsaEncryption OID was met in it, `inRsaSizeSet` says the list is a SET that
 // followed such an OID.
 void Walk(std::span<const uint8_t> der, CSRAttributes& attributes, bool rsaOidSeen, bool inRsaSizeSet,
-          int depth) {
+          int depth, WalkLog& out) {
   if (depth > kMaxCSRAttributesDepth) {
-    log::Error(Text(kErrorInUnmarshall,
+    out.Error(Text(kErrorInUnmarshall,
                     "asn1: structure error: nesting deeper than " + std::to_string(kMaxCSRAttributesDepth) + " levels"));
     return;
   }
@@ -120,26 +187,29 @@ void Walk(std::span<const uint8_t> der, CSRAttributes& attributes, bool rsaOidSe
     std::span<const uint8_t> next;
     std::string error;
     if (!DecodeAsn1Element(rest, element, next, error)) {
-      log::Error(Text(kErrorInUnmarshall, error));
+      out.Error(Text(kErrorInUnmarshall, error));
       return;
     }
     rest = next;
     switch (element.tag) {
       case kTagInteger:
-        if (attributes.KeyType == kKeyTypeRSA && inRsaSizeSet) ApplyInteger(element, attributes);
+        if (attributes.KeyType == kKeyTypeRSA && inRsaSizeSet) ApplyInteger(element, attributes, out);
         break;
-      case kTagOID:
-        ApplyOID(ParseAsn1OID(element), attributes, rsaOidSeen);
+      case kTagOID: {
+        std::string oid = OIDText(element, error);
+        if (oid == kUnknown) out.Error(Text(kFailedToUnmarshalOID, error));
+        ApplyOID(oid, attributes, rsaOidSeen, out);
         break;
+      }
       case kTagSequence:
-        Walk(element.content, attributes, false, false, depth + 1);
+        Walk(element.content, attributes, false, false, depth + 1, out);
         break;
       case kTagSet:
-        Walk(element.content, attributes, false, rsaOidSeen, depth + 1);
+        Walk(element.content, attributes, false, rsaOidSeen, depth + 1, out);
         break;
       default:
-        log::Info(Text(kUnknownAsn1Tag, std::to_string(element.tag)));
-        if (!element.content.empty()) Walk(element.content, attributes, false, false, depth + 1);
+        out.Info(Text(kUnknownAsn1Tag, std::to_string(element.tag)));
+        if (!element.content.empty()) Walk(element.content, attributes, false, false, depth + 1, out);
         break;
     }
   } while (!rest.empty());
@@ -283,44 +353,22 @@ bool DecodeAsn1Element(std::span<const uint8_t> input, Asn1Element& element, std
 
 std::string ParseAsn1OID(const Asn1Element& element) {
   std::string error;
-  if (IsUniversalPrimitive(element, kTagOID, error)) {
-    const unsigned char* p = element.encoding.data();
-    ossl::Asn1ObjectPtr object(d2i_ASN1_OBJECT(nullptr, &p, static_cast<long>(element.encoding.size())));
-    if (object) {
-      int size = OBJ_obj2txt(nullptr, 0, object.get(), 1);
-      if (size > 0) {
-        std::string text(static_cast<size_t>(size) + 1, '\0');
-        OBJ_obj2txt(text.data(), size + 1, object.get(), 1);
-        text.resize(static_cast<size_t>(size));
-        return text;
-      }
-    }
-    error = ossl::ErrorText("asn1: syntax error: invalid object identifier");
-  }
-  log::Error(Text(kFailedToUnmarshalOID, error));
-  return std::string(kUnknown);
+  std::string text = OIDText(element, error);
+  if (text == kUnknown) log::Error(Text(kFailedToUnmarshalOID, error));
+  return text;
 }
 
 std::string ParseAsn1Integer(const Asn1Element& element) {
   std::string error;
-  if (IsUniversalPrimitive(element, kTagInteger, error)) {
-    const unsigned char* p = element.encoding.data();
-    ossl::Asn1IntegerPtr integer(d2i_ASN1_INTEGER(nullptr, &p, static_cast<long>(element.encoding.size())));
-    ossl::BignumPtr number(integer ? ASN1_INTEGER_to_BN(integer.get(), nullptr) : nullptr);
-    if (char* decimal = number ? BN_bn2dec(number.get()) : nullptr) {
-      std::string text(decimal);
-      OPENSSL_free(decimal);
-      return text;
-    }
-    error = ossl::ErrorText("asn1: syntax error: invalid integer");
-  }
-  log::Error(Text(kFailedToUnmarshalInteger, error));
-  return std::string(kUnknown);
+  std::string text = IntegerText(element, error);
+  if (text == kUnknown) log::Error(Text(kFailedToUnmarshalInteger, error));
+  return text;
 }
 
 void ParseCSRAttributes(std::span<const uint8_t> der, CSRAttributes& attributes, bool rsaOidSeen,
                         bool inRsaSizeSet) {
-  Walk(der, attributes, rsaOidSeen, inRsaSizeSet, 1);
+  WalkLog out;
+  Walk(der, attributes, rsaOidSeen, inRsaSizeSet, 1, out);
 }
 
 void setCSRAttributes(std::string_view body, CSRAttributes& target) {

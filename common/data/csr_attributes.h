@@ -45,6 +45,10 @@ inline constexpr std::string_view kECRecommendedCurve = "EC recommended curve : 
 inline constexpr std::string_view kFailedToUnmarshalOID = "Failed to unmarshal OID:";
 inline constexpr std::string_view kFailedToUnmarshalInteger = "Failed to unmarshal INTEGER:";
 inline constexpr std::string_view kUnknown = "UNKNOWN";
+inline constexpr std::string_view kCSRAttributesLinesNotLogged = "CSR attributes: further elements not logged: ";
+
+// Lines one walk writes at most; the rest are counted in one line.
+inline constexpr size_t kMaxCSRAttributesLogLines = 300;
 
 // Nesting deeper than this is treated as undecodable, so a hostile answer
 // cannot exhaust the stack.

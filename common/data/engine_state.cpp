@@ -5,8 +5,8 @@
 namespace palvine {
 namespace {
 
-// ByteStrings and SecureBytes wipe themselves; text fields do not.
-void WipeText(std::string& text) { Erase(text); }
+// Wiped at once rather than when freed: the record may live on.
+void WipeText(SecureString& text) { Erase(text); }
 
 template <class Config>
 void WipeConfig(Config& config) {

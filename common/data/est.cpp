@@ -124,7 +124,7 @@ bool GetCSRAttributes(std::string& body) {
   }
   if (!answer.ok) return false;
   body.assign(AsText(answer.body));
-  log::Info(std::string(kResponseBodyForCsrattr) + body);
+  log::Info(std::string(kResponseBodyForCsrattr) + log::Outside(body));
   return true;
 }
 
@@ -173,7 +173,7 @@ bool DownloadCertificateUsingEST() {
   } passwordCopy{csr.password};
 
   const std::string* endpoint = &e.wirelessConfig.MestEndpoint;
-  const std::string* token = &e.wirelessConfig.MestToken;
+  const SecureString* token = &e.wirelessConfig.MestToken;
   if (!e.wiredConfig.MestEndpoint.empty()) {
     endpoint = &e.wiredConfig.MestEndpoint;
     token = &e.wiredConfig.MestToken;

@@ -23,7 +23,7 @@ void jsonBytesToPasspointConfigData(const SecureBytes& body, PasspointConfigData
         r.MserverTrustCa = FlatText(doc, "server_trust_ca");
         r.MestEndpoint = FlatText(doc, "est_endpoint");
         Erase(r.MestToken);
-        r.MestToken = FlatText(doc, "est_token");
+        r.MestToken = FlatSecret(doc, "est_token");
         r.MdualWiredNetwork = FlatBool(doc, "dual_wired_network");
       });
 }
@@ -40,7 +40,7 @@ void jsonBytesToWirelessConfigData(const SecureBytes& body, WirelessConfigData& 
         r.MserverTrustCa = FlatText(doc, "server_trust_ca");
         r.MestEndpoint = FlatText(doc, "est_endpoint");
         Erase(r.MestToken);
-        r.MestToken = FlatText(doc, "est_token");
+        r.MestToken = FlatSecret(doc, "est_token");
         r.MdualWiredNetwork = FlatBool(doc, "dual_wired_network");
       });
 }
@@ -56,7 +56,7 @@ void jsonBytesToWiredConfigData(const SecureBytes& body, WiredConfigData& record
         r.MserverTrustCa = FlatText(doc, "server_trust_ca");
         r.MestEndpoint = FlatText(doc, "est_endpoint");
         Erase(r.MestToken);
-        r.MestToken = FlatText(doc, "est_token");
+        r.MestToken = FlatSecret(doc, "est_token");
       });
 }
 

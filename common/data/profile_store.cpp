@@ -36,6 +36,9 @@ struct StoreState {
   std::optional<timespec> lastModTime;  // empty: the next sync loads
   // The last load could not read the file: a save must not overwrite it.
   bool unreadable = false;
+  // The store and storage key as they were when the load failed: while both
+  // stay so, a count or list does not decrypt and log the same failure again.
+  std::optional<std::string> failedStamp;
 };
 
 StoreState& Store() {
@@ -54,6 +57,26 @@ StatResult StatStore(const std::string& path, timespec& modified) {
   if (::stat(path.c_str(), &info) != 0) return errno == ENOENT ? StatResult::Missing : StatResult::Failed;
   modified = info.st_mtim;
   return StatResult::Exists;
+}
+
+// Identity and change marks of the store and of the storage key.
+std::string StoreStamp(const std::string& path) {
+  std::string stamp;
+  for (const std::string& file : {path, GetUserDataFolder(encryption::kKeyFileName)}) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+      stamp.append("-|");
+      continue;
+    }
+    for (auto value : {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+                       static_cast<long long>(info.st_size), static_cast<long long>(info.st_mode),
+                       static_cast<long long>(info.st_uid), static_cast<long long>(info.st_mtim.tv_sec),
+                       static_cast<long long>(info.st_mtim.tv_nsec), static_cast<long long>(info.st_ctim.tv_sec),
+                       static_cast<long long>(info.st_ctim.tv_nsec)})
+      stamp.append(std::to_string(value)).append(",");
+    stamp.append("|");
+  }
+  return stamp;
 }
 
 bool NormalizeTokenField(json::Json& object, std::string_view key) {
@@ -112,11 +135,14 @@ void LoadDataFileLocked(StoreState& state) {
     log::Info(kNoProfilesExist);
     return;
   }
+  std::string stamp = StoreStamp(path);
+  if (state.unreadable && state.failedStamp == stamp) return;
   SecureBytes plaintext;
   std::string error;
   if (!LoadDataFromFile(path, plaintext, error)) {
     log::Error(Str(kErrorReadingProfiles, error));
     state.unreadable = true;
+    state.failedStamp = std::move(stamp);
     return;
   }
   std::vector<PalvineProfile> profiles;
@@ -125,9 +151,11 @@ void LoadDataFileLocked(StoreState& state) {
     ++state.generation;
     state.lastModTime = modified;
     state.unreadable = false;
+    state.failedStamp.reset();
     return;
   }
   state.unreadable = true;
+  state.failedStamp = std::move(stamp);
 }
 
 void SyncLocked(StoreState& state) {
@@ -148,19 +176,27 @@ void SyncLocked(StoreState& state) {
 }
 
 // An unreadable store is kept under another name before anything replaces it,
-// so the profiles in it can still be recovered.
-void SetAsideUnreadableLocked(StoreState& state, const std::string& path) {
-  if (!state.unreadable) return;
-  timespec modified{};
-  if (StatStore(path, modified) != StatResult::Exists) {
+// so the profiles in it can still be recovered; when it cannot be moved, the
+// save fails rather than overwrite it. Returns the failure cause, empty when
+// the way is clear.
+std::string SetAsideUnreadableLocked(StoreState& state, const std::string& path) {
+  if (!state.unreadable) return {};
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
     state.unreadable = false;
-    return;
+    state.failedStamp.reset();
+    return {};
   }
   std::string aside = path + std::string(kUnreadableSuffix) + std::to_string(std::time(nullptr));
-  if (::rename(path.c_str(), aside.c_str()) == 0) {
-    log::Error(Str(kUnreadableMovedAside, aside));
-    state.unreadable = false;
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    std::string cause = SystemErrorText("rename", path, errno);
+    log::Error(Str(kUnreadableNotMoved, cause));
+    return cause;
   }
+  log::Error(Str(kUnreadableMovedAside, aside));
+  state.unreadable = false;
+  state.failedStamp.reset();
+  return {};
 }
 
 // The caller holds storeFileMutex. Returns the failure cause, empty on success.
@@ -170,8 +206,11 @@ std::string SaveDataFileLocked(StoreState& state) {
   Write(writer, state.savedProfiles);
   SecureBytes plaintext = writer.TakeBytes();
   std::string path = StoreFilePath();
-  SetAsideUnreadableLocked(state, path);
-  std::string error;
+  std::string error = SetAsideUnreadableLocked(state, path);
+  if (!error.empty()) {
+    log::Error(kErrorSaving);
+    return error;
+  }
   if (!SaveDataToFile(plaintext, path, error)) {
     log::Error(kErrorSaving);
     return error;
@@ -213,7 +252,7 @@ bool isCanonicalBase64(std::string_view text) {
 
 bool LoadDataFromFile(const std::string& path, SecureBytes& plaintext, std::string& error) {
   SecureBytes data;
-  if (!ReadWholeFile(path, data, error)) {
+  if (!ReadOwnPrivateFile(path, data, error)) {
     log::Error(Str(kCantReadFile, error));
     return false;
   }
@@ -237,7 +276,6 @@ bool SaveDataToFile(const SecureBytes& plaintext, const std::string& path, std::
     return false;
   }
   // A store the user cannot write stays as it is, as writing in place would.
-  int mode = 0600;
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0) {
@@ -245,9 +283,9 @@ bool SaveDataToFile(const SecureBytes& plaintext, const std::string& path, std::
       log::Error(Str(kFailedWriting, error));
       return false;
     }
-    mode = static_cast<int>(info.st_mode & 07777);
   }
-  if (!WriteFileAtomically(path, encrypted, mode, error)) {
+  // Owner-only whatever the mode of the file it replaces: it holds every secret.
+  if (!WriteFileAtomically(path, encrypted, 0600, error)) {
     log::Error(Str(kFailedWriting, error));
     return false;
   }
@@ -321,7 +359,7 @@ bool DeleteCurrentProfile() {
     return p.MconfigEndPointUrl == current.MconfigEndPointUrl;
   });
   if (found == list.end()) {
-    log::Error(Str(kFailedFindingProfile, organization));
+    log::Error(Str(kFailedFindingProfile, log::Outside(organization)));
     return false;
   }
   PalvineProfile removed = *found;
@@ -334,7 +372,7 @@ bool DeleteCurrentProfile() {
     log::Error(Str(kFailedSavingData, cause));
     return false;
   }
-  log::Info(Str(kRemovedProfile, organization));
+  log::Info(Str(kRemovedProfile, log::Outside(organization)));
   return true;
 }
 
@@ -366,6 +404,7 @@ void ResetProfileStoreForTesting() {
   ++state.generation;
   state.lastModTime.reset();
   state.unreadable = false;
+  state.failedStamp.reset();
 }
 
 }  // namespace palvine

@@ -41,6 +41,7 @@ inline constexpr std::string_view kRemovedProfile = " Removed Profile with detai
 inline constexpr std::string_view kInvalidProfileIndex = "Invalid profile index";
 inline constexpr std::string_view kFailedToSaveProfile = "Failed to save profile data: ";
 inline constexpr std::string_view kUnreadableMovedAside = "Unreadable profile store kept as ";
+inline constexpr std::string_view kUnreadableNotMoved = "Unreadable profile store could not be kept aside: ";
 
 // Data folder + "/profiles.wyqdata".
 std::string StoreFilePath();

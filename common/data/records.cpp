@@ -362,6 +362,48 @@ bool Decode(const json::Json& value, std::vector<PalvineProfile>& out, std::stri
   return error.empty();
 }
 
+// ---- answers from outside ----
+
+namespace {
+
+size_t FieldLimit(std::string_view key) {
+  return key == "server_trust_ca" ? kMaxReceivedCertificateField : kMaxReceivedTextField;
+}
+
+// Depth is bounded by the parser (json::kMaxDepth).
+bool FieldsWithinLimits(const json::Json& value, std::string_view key, std::string& error) {
+  if (value.is_string()) {
+    const auto& s = value.get_ref<const json::SecureString&>();
+    if (s.size() <= FieldLimit(key)) return true;
+    error = "json: field " + std::string(key.substr(0, 64)) + " longer than " + std::to_string(FieldLimit(key)) +
+            " bytes";
+    return false;
+  }
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      std::string_view name(it.key().data(), it.key().size());
+      if (name.size() > kMaxReceivedTextField) {
+        error = "json: key longer than " + std::to_string(kMaxReceivedTextField) + " bytes";
+        return false;
+      }
+      if (!FieldsWithinLimits(it.value(), name, error)) return false;
+    }
+  } else if (value.is_array()) {
+    for (const json::Json& element : value)
+      if (!FieldsWithinLimits(element, key, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseReceivedJson(std::string_view text, json::Json& out, std::string& error) {
+  if (!json::Parse(text, out, error)) return false;
+  if (FieldsWithinLimits(out, {}, error)) return true;
+  out = json::Json();
+  return false;
+}
+
 // ---- flat objects ----
 
 bool IsFlatTextObject(const json::Json& doc, std::string& error) {
@@ -380,16 +422,20 @@ bool IsFlatTextObject(const json::Json& doc, std::string& error) {
   return true;
 }
 
-std::string FlatText(const json::Json& doc, std::string_view key) {
+SecureString FlatSecret(const json::Json& doc, std::string_view key) {
   if (!doc.is_object()) return {};
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     if (std::string_view(it.key().data(), it.key().size()) != key) continue;
     const json::Json& v = it.value();
     if (!v.is_string()) return {};
-    const auto& s = v.get_ref<const json::SecureString&>();
-    return std::string(s.data(), s.size());
+    return v.get_ref<const json::SecureString&>();
   }
   return {};
+}
+
+std::string FlatText(const json::Json& doc, std::string_view key) {
+  SecureString text = FlatSecret(doc, key);
+  return std::string(text.data(), text.size());
 }
 
 }  // namespace palvine

@@ -24,7 +24,7 @@ struct AccessTokenData {
 
 // The token answer as the service sends it: plain text.
 struct tempAccessTokenData {
-  std::string Tt;  // access_token
+  SecureString Tt;  // access_token
   bool operator==(const tempAccessTokenData&) const = default;
 };
 
@@ -56,7 +56,7 @@ struct WiredConfigData {
   std::string MuserName;             // username
   std::string MserverTrustCa;        // server_trust_ca
   std::string MestEndpoint;          // est_endpoint
-  std::string MestToken;             // est_token
+  SecureString MestToken;            // est_token
   bool operator==(const WiredConfigData&) const = default;
 };
 
@@ -68,7 +68,7 @@ struct WirelessConfigData {
   std::string MuserName;             // username
   std::string MserverTrustCa;        // server_trust_ca
   std::string MestEndpoint;          // est_endpoint
-  std::string MestToken;             // est_token
+  SecureString MestToken;            // est_token
   bool MdualWiredNetwork = false;    // dual_wired_network
   bool operator==(const WirelessConfigData&) const = default;
 };
@@ -84,14 +84,14 @@ struct PasspointConfigData {
   std::string MuserName;             // username
   std::string MserverTrustCa;        // server_trust_ca
   std::string MestEndpoint;          // est_endpoint
-  std::string MestToken;             // est_token
+  SecureString MestToken;            // est_token
   bool MdualWiredNetwork = false;    // dual_wired_network
   bool operator==(const PasspointConfigData&) const = default;
 };
 
 // Payload of a provisioning link.
 struct BrowserRedirectData {
-  std::string Mtoken;           // token
+  SecureString Mtoken;          // token
   std::string MconfigEndPoint;  // config_endpoint
   bool operator==(const BrowserRedirectData&) const = default;
 };
@@ -151,7 +151,7 @@ struct PalvineProfile {
   WiredConfigData MwiredProfile;          // mWiredProfile
   ByteString McertPublicPEM;              // mCertPublic
   ByteString McertPrivatePEM;             // mCertPrivate
-  std::string McertPassword;              // mCertPassword
+  SecureString McertPassword;             // mCertPassword
   std::string McertThumbprint;            // mCertThumbprint
   bool McertIsEC = false;                 // mCertIsEC
   ByteString MCACertPublicPEM;            // mCACertPublic
@@ -229,6 +229,30 @@ bool FromJsonText(std::string_view text, T& out, std::string& error) {
   return false;
 }
 
+// ---- answers from outside ----
+
+// Longest text one field of a received record may hold: names, identities,
+// tokens and URLs, and the CA and certificate texts. Real values are far
+// smaller; a larger one would be stored and carried for good.
+inline constexpr size_t kMaxReceivedTextField = 64 * 1024;
+inline constexpr size_t kMaxReceivedCertificateField = 512 * 1024;
+
+// json::Parse for an answer from outside: a document with a text longer than
+// its field's limit fails like malformed JSON (the error names the field).
+bool ParseReceivedJson(std::string_view text, json::Json& out, std::string& error);
+
+// FromJsonText for an answer from outside.
+template <class T>
+bool FromReceivedJson(std::string_view text, T& out, std::string& error) {
+  error.clear();
+  out = T{};
+  json::Json doc;
+  if (!ParseReceivedJson(text, doc, error)) return false;
+  if (Decode(doc, out, error)) return true;
+  out = T{};
+  return false;
+}
+
 // ---- the second reading of the answer decoders ----
 
 inline constexpr std::string_view kDecodeRetrying = "could not decode json fields, Retrying :";
@@ -239,5 +263,7 @@ inline constexpr std::string_view kDecodeFailed = "could not decode json fields 
 bool IsFlatTextObject(const json::Json& doc, std::string& error);
 // The value under exactly `key` when it is text; empty otherwise.
 std::string FlatText(const json::Json& doc, std::string_view key);
+// FlatText for a secret: no unwiped copy is made.
+SecureString FlatSecret(const json::Json& doc, std::string_view key);
 
 }  // namespace palvine

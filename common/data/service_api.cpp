@@ -100,7 +100,7 @@ void WipeRecord(PasspointConfigData& record) { Erase(record.MestToken); }
 void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
   json::Json doc;
   std::string error;
-  bool parsed = json::Parse(AsText(body), doc, error);
+  bool parsed = ParseReceivedJson(AsText(body), doc, error);
   if (!AcceptFlatObject(parsed, error, doc, FlatKind::Text)) return;
   record.Mconfig = FlatText(doc, "config_endpoint");
   record.Mest = FlatText(doc, "est_endpoint");
@@ -117,7 +117,7 @@ void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
 void jsonBytesToAccessTokenData(const SecureBytes& body, tempAccessTokenData& record) {
   DecodeServiceAnswer(
       body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatText(doc, "access_token"); });
+      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatSecret(doc, "access_token"); });
 }
 
 void jsonBytesToUserInfoData(const SecureBytes& body, UserInfoData& record) {

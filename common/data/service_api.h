@@ -118,7 +118,7 @@ void DecodeServiceAnswer(const SecureBytes& body, Record& record, KeyEmpty keyEm
   record = Record{};
   json::Json doc;
   std::string error;
-  bool parsed = json::Parse(AsText(body), doc, error);
+  bool parsed = ParseReceivedJson(AsText(body), doc, error);
   bool decoded = parsed && Decode(doc, record, error);
   if (!decoded) {
     log::Info(std::string(kDecodeRetrying) + error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,39 @@ void WritePlainToStderr(std::string_view composed) {
 
 }  // namespace
 
+std::string Outside(std::string_view text, size_t limit) {
+  size_t kept = std::min(text.size(), limit);
+  // Never cut inside a UTF-8 sequence.
+  while (kept < text.size() && kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(kept + 16);
+  for (size_t i = 0; i < kept; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    // C1 controls in their UTF-8 form (U+0080..U+009F) act as terminal escapes too.
+    bool c1 = c == 0xC2 && i + 1 < kept && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+              static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c == '\n') {
+      out.append("\\n");
+    } else if (c == '\r') {
+      out.append("\\r");
+    } else if (c == '\t') {
+      out.append("\\t");
+    } else if (c < 0x20 || c == 0x7F) {
+      out.append("\\x").push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0xF]);
+    } else if (c1) {
+      auto next = static_cast<unsigned char>(text[++i]);
+      out.append("\\u00").push_back(kHex[next >> 4]);
+      out.push_back(kHex[next & 0xF]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  if (kept < text.size()) out.append(kOutsideTextCut).append(std::to_string(text.size() - kept)).append(")");
+  return out;
+}
+
 std::string_view LevelName(long long level) {
   if (level == 0) return kInfo;
   if (level == 1) return kWarn;
@@ -105,15 +139,16 @@ void Init(std::string_view name, std::string_view folder) {
   std::string backup = path + ".old";
 
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && info.st_size > kRotateAbove) {
+  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kRotateAbove) {
     if (::unlink(backup.c_str()) != 0) WritePlainToStderr("[INFO]:" + std::string(kErrorRemoving) + backup);
     if (::rename(path.c_str(), backup.c_str()) != 0)
       WritePlainToStderr("[ERRO]:" + std::string(kErrorRenaming) + path);
   }
 
-  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a planted link, never blocked on a FIFO.
+  std::string cause;
+  int fd = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT, 0600, cause);
   if (fd < 0) {
-    std::string cause = SystemErrorText("open", path, errno);
     WritePlainToStderr(std::string(kErrorOpening) + cause);
     std::_Exit(1);
   }

@@ -24,6 +24,13 @@ inline constexpr std::string_view kError = "ERRO";
 
 inline constexpr long long kRotateAbove = 1048576;
 
+// Text that came from outside (a service's answer, a name from a
+// configuration) as one log line quotes it: at most this many bytes of it,
+// control characters escaped, so it can neither forge lines nor flood the log.
+inline constexpr size_t kOutsideTextLimit = 2048;
+inline constexpr std::string_view kOutsideTextCut = "...(bytes not logged: ";
+std::string Outside(std::string_view text, size_t limit = kOutsideTextLimit);
+
 void Info(std::string_view message, SourceLocation where = SourceLocation::current());
 void Warn(std::string_view message, SourceLocation where = SourceLocation::current());
 void Error(std::string_view message, SourceLocation where = SourceLocation::current());

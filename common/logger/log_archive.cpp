@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -24,11 +23,7 @@ namespace {
 struct ZipDiscard {
   void operator()(zip_t* archive) const { zip_discard(archive); }
 };
-struct SourceFree {
-  void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
 using ZipArchive = std::unique_ptr<zip_t, ZipDiscard>;
-using ZipSource = std::unique_ptr<zip_source_t, SourceFree>;
 
 // libzip writes nothing at all for an archive without entries; a reader
 // expects at least the end-of-central-directory record.
@@ -38,20 +33,6 @@ std::string_view BaseName(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   auto slash = path.rfind('/');
   return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
-}
-
-bool ReadAll(int fd, std::string& content, size_t sizeHint) {
-  content.reserve(sizeHint);
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.append(buffer, static_cast<size_t>(n));
-  }
 }
 
 class Packer {
@@ -111,12 +92,17 @@ class Packer {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return false;
     if (!S_ISREG(info.st_mode)) return true;
-    // Read now rather than at close: a file that cannot be read ends the walk
-    // here and the entries before it still make a whole archive.
-    std::string& content = contents_.emplace_back();
-    if (!ReadAll(fd.get(), content, static_cast<size_t>(info.st_size))) return false;
-    zip_source_t* source = zip_source_buffer(archive_, content.data(), content.size(), 0);
-    if (source == nullptr) return false;
+    // Opened now, streamed at close: a file that cannot be opened ends the
+    // walk here and the entries before it still make a whole archive, and no
+    // log is ever held in memory whole.
+    FILE* file = ::fdopen(fd.get(), "rb");
+    if (file == nullptr) return false;
+    fd.release();
+    zip_source_t* source = zip_source_filep(archive_, file, 0, -1);
+    if (source == nullptr) {
+      std::fclose(file);
+      return false;
+    }
     zip_int64_t index = zip_file_add(archive_, name.c_str(), source, ZIP_FL_ENC_GUESS);
     if (index < 0) {
       zip_source_free(source);
@@ -134,38 +120,17 @@ class Packer {
   }
 
   zip_t* archive_;
-  // The entries' bytes, which libzip reads when the archive is closed; a deque
-  // keeps every element in place as more are added.
-  std::deque<std::string> contents_;
 };
 
-// The finished archive's bytes from its in-memory source.
-bool ReadSource(zip_source_t* source, std::string& bytes) {
-  if (zip_source_open(source) != 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    zip_int64_t n = zip_source_read(source, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  zip_source_close(source);
-  return ok;
-}
-
-bool Commit(const std::string& bytes, const std::string& archivePath) {
-  std::string temp = archivePath + ".XXXXXX";
-  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));  // 0600, never an existing file
-  if (!fd) return false;
-  bool ok = WriteAll(fd.get(), bytes.data(), bytes.size()) && ::fsync(fd.get()) == 0;
-  ok = ::close(fd.release()) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), archivePath.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+// Makes the finished temporary file owner-only and durable, then puts it in
+// the archive's place.
+bool Commit(const std::string& temp, const std::string& archivePath, bool empty) {
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+  bool ok = static_cast<bool>(fd) && ::fchmod(fd.get(), 0600) == 0;
+  if (ok && empty) ok = ::ftruncate(fd.get(), 0) == 0 && WriteAll(fd.get(), kEmptyZip, sizeof kEmptyZip);
+  ok = ok && ::fsync(fd.get()) == 0;
+  ok = fd && ::close(fd.release()) == 0 && ok;
+  return ok && ::rename(temp.c_str(), archivePath.c_str()) == 0;
 }
 
 }  // namespace
@@ -177,49 +142,39 @@ bool IsArchivedLogName(std::string_view baseName) {
 }
 
 bool PackLogFolder(const std::string& folder, const std::string& archivePath) {
-  zip_error_t error;
-  zip_error_init(&error);
-  ZipSource buffer(zip_source_buffer_create(nullptr, 0, 0, &error));
-  zip_error_fini(&error);
-  if (!buffer) {
-    ::unlink(archivePath.c_str());
-    return false;
-  }
-  zip_error_init(&error);
-  ZipArchive archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &error));
-  zip_error_fini(&error);
-  if (!archive) {
-    ::unlink(archivePath.c_str());
-    return false;
-  }
-  // The archive took over our reference; keep one to read the result back.
-  zip_source_keep(buffer.get());
-
-  bool walked;
-  bool empty;
-  bool closed;
+  // libzip writes the archive straight into this file (through a temporary
+  // file of its own beside it), reading each log as it goes.
+  std::string temp = archivePath + ".XXXXXX";
   {
-    Packer packer(archive.get());
-    struct stat info {};
-    walked = ::lstat(folder.c_str(), &info) == 0 &&
-             packer.Walk(folder, std::string(BaseName(folder)), info);
-    empty = zip_get_num_entries(archive.get(), 0) == 0;
-    // Finished also after a failed walk, with the entries added so far.
-    closed = zip_close(archive.get()) == 0;
-    if (closed) {
-      archive.release();
-    } else {
-      archive.reset();
+    UniqueFd created(::mkostemp(temp.data(), O_CLOEXEC));  // 0600, never an existing file
+    if (!created) {
+      ::unlink(archivePath.c_str());
+      return false;
     }
   }
-  std::string bytes;
-  bool finished = closed && (empty || ReadSource(buffer.get(), bytes));
-  if (finished && empty) bytes.assign(kEmptyZip, sizeof kEmptyZip);
-  if (!finished || !Commit(bytes, archivePath)) {
+  auto fail = [&] {
+    ::unlink(temp.c_str());
     // Never leave an earlier archive in place as if it were this send's.
     ::unlink(archivePath.c_str());
     return false;
+  };
+  int error = 0;
+  ZipArchive archive(zip_open(temp.c_str(), ZIP_TRUNCATE, &error));
+  if (!archive) return fail();
+
+  Packer packer(archive.get());
+  struct stat info {};
+  bool walked = ::lstat(folder.c_str(), &info) == 0 && packer.Walk(folder, std::string(BaseName(folder)), info);
+  bool empty = zip_get_num_entries(archive.get(), 0) == 0;
+  if (empty) {
+    // libzip would remove the file; an empty archive is written by hand.
+    archive.reset();
+  } else {
+    // Finished also after a failed walk, with the entries added so far.
+    if (zip_close(archive.get()) != 0) return fail();
+    archive.release();
   }
+  if (!Commit(temp, archivePath, empty)) return fail();
   return walked;
 }
 

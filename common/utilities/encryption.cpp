@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "common/data/data_folder.h"
 #include "common/logger/log.h"
@@ -39,7 +40,7 @@ std::string KeyPath(const std::string& home) {
 
 bool LoadRSAKeyFromFile(const std::string& path, ossl::PkeyPtr& key, std::string& error) {
   SecureBytes content;
-  if (!ReadWholeFile(path, content, error)) return false;
+  if (!ReadOwnPrivateFile(path, content, error)) return false;
   ossl::BioPtr bio(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
   char* name = nullptr;
   char* header = nullptr;
@@ -120,15 +121,36 @@ bool GenerateAndSaveRSAKey(const std::string& path, ossl::PkeyPtr& key, std::str
   return true;
 }
 
-bool GetOrCreateRSAKey(ossl::PkeyPtr& key, std::string& error) {
+enum class KeyUse { Read, ReadOrCreate };
+
+// A key another user could have planted or replaced is never used: for a
+// save it is kept aside under another name and a new key made.
+bool SetAsideForeignKey(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  bool foreign = S_ISLNK(info.st_mode) ||
+                 (S_ISREG(info.st_mode) && (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0));
+  if (!foreign) return false;
+  std::string aside = path + std::string(kKeyUnreadableSuffix) + std::to_string(std::time(nullptr));
+  if (::rename(path.c_str(), aside.c_str()) != 0) return false;
+  log::Error(Str(kForeignKeyMovedAside, aside));
+  return true;
+}
+
+// Reading never creates the key: a store without its key stays unreadable
+// rather than gaining a key it was never encrypted to.
+bool GetRSAKey(KeyUse use, ossl::PkeyPtr& key, std::string& error) {
   std::string home = HomeFolder();
   if (home.empty()) {
     error = Str(kNoHome, "$HOME is not defined");
     return false;
   }
   std::string path = KeyPath(home);
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return GenerateAndSaveRSAKey(path, key, error);
+  if (use == KeyUse::ReadOrCreate) {
+    SetAsideForeignKey(path);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) return GenerateAndSaveRSAKey(path, key, error);
+  }
   return LoadRSAKeyFromFile(path, key, error);
 }
 
@@ -219,7 +241,7 @@ bool EncryptBytesWithSecureGPG(const SecureBytes& plaintext, SecureBytes& out, s
     return false;
   }
   ossl::PkeyPtr key;
-  if (!GetOrCreateRSAKey(key, error)) return false;
+  if (!GetRSAKey(KeyUse::ReadOrCreate, key, error)) return false;
   SecureBytes aesKey(kAesKeySize, 0);
   if (RAND_bytes(aesKey.data(), static_cast<int>(kAesKeySize)) != 1) {
     ERR_clear_error();
@@ -248,7 +270,7 @@ bool DecryptBytesWithSecureGPG(const SecureBytes& data, SecureBytes& plaintext, 
     return false;
   }
   ossl::PkeyPtr key;
-  if (!GetOrCreateRSAKey(key, error)) return false;
+  if (!GetRSAKey(KeyUse::Read, key, error)) return false;
   uint64_t length = (uint64_t{data[0]} << 24) | (uint64_t{data[1]} << 16) | (uint64_t{data[2]} << 8) | data[3];
   if (4 + length > data.size()) {
     error = kInvalidCipherFormat;
@@ -328,14 +350,15 @@ bool DecryptBytesWithFallback(const SecureBytes& data, SecureBytes& plaintext, b
     usedLegacy = true;
     return true;
   }
-  error = Str(kBothFailed, legacyError);
+  // Both causes: the current format's is usually the one that matters.
+  error = Str(kBothFailed, legacyError) + Str(kCurrentFormatCause, currentError) + ")";
   return false;
 }
 
 bool MigrateEncryptedFile(const std::string& path, std::string& error) {
   SecureBytes data;
   std::string cause;
-  if (!ReadWholeFile(path, data, cause)) {
+  if (!ReadOwnPrivateFile(path, data, cause)) {
     error = Str(kMigrateRead, cause);
     return false;
   }

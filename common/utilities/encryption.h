@@ -49,6 +49,9 @@ inline constexpr std::string_view kMigratedSuffix = " from legacy to GPG encrypt
 inline constexpr std::string_view kBackupSaved = "Legacy backup saved as ";
 inline constexpr std::string_view kBackupSuffix = ".legacy.backup";
 inline constexpr std::string_view kKeyFileName = "rsa_key.pem";
+inline constexpr std::string_view kKeyUnreadableSuffix = ".unreadable-";
+inline constexpr std::string_view kForeignKeyMovedAside = "Storage key not owned by this user kept as ";
+inline constexpr std::string_view kCurrentFormatCause = " (current format: ";
 
 // Each returns true on success; on failure `error` holds the cause.
 bool EncryptBytesWithSecureGPG(const SecureBytes& plaintext, SecureBytes& out, std::string& error);

@@ -30,6 +30,45 @@ int OpenNoFollow(const std::string& path, int flags, int mode) {
   return fd;
 }
 
+int OpenRegularFile(const std::string& path, int flags, int mode, std::string& cause) {
+  UniqueFd fd(OpenNoFollow(path, flags | O_NONBLOCK, mode));
+  if (!fd) {
+    cause = SystemErrorText("open", path, errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    cause = SystemErrorText("open", path, errno);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    cause = "open " + path + ": " + std::string(kNotRegularFile);
+    return -1;
+  }
+  return fd.release();
+}
+
+bool IsOwnPrivateFile(int fd, const std::string& path, std::string& cause) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    cause = SystemErrorText("open", path, errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    cause = "open " + path + ": " + std::string(kNotRegularFile);
+    return false;
+  }
+  if (info.st_uid != ::geteuid()) {
+    cause = "open " + path + ": " + std::string(kOwnedByAnotherUser);
+    return false;
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    cause = "open " + path + ": " + std::string(kWritableByOthers);
+    return false;
+  }
+  return true;
+}
+
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* cursor = static_cast<const char*>(data);
   while (size > 0) {
@@ -44,12 +83,19 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
+namespace {
+
+bool ReadFileAs(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber, bool ownPrivate) {
   Erase(out);
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  // O_NONBLOCK: a FIFO in the file's place must not hang the reader.
+  UniqueFd file(OpenNoFollow(path, O_RDONLY | O_NONBLOCK));
   if (file.get() < 0) {
     if (errorNumber) *errorNumber = errno;
     error = SystemErrorText("open", path, errno);
+    return false;
+  }
+  if (ownPrivate && !IsOwnPrivateFile(file.get(), path, error)) {
+    if (errorNumber) *errorNumber = EPERM;
     return false;
   }
   struct stat info {};
@@ -70,6 +116,16 @@ bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error
   }
   OPENSSL_cleanse(buffer, sizeof buffer);
   return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
+  return ReadFileAs(path, out, error, errorNumber, false);
+}
+
+bool ReadOwnPrivateFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
+  return ReadFileAs(path, out, error, errorNumber, true);
 }
 
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, int mode, std::string& error,

@@ -10,9 +10,23 @@
 
 namespace palvine {
 
+// Causes for a file the engine refuses to use.
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
+inline constexpr std::string_view kOwnedByAnotherUser = "owned by another user";
+inline constexpr std::string_view kWritableByOthers = "writable by other users";
+
 // Opens `path` close-on-exec and without following a final symbolic link,
 // retried when interrupted; -1 with errno on failure.
 int OpenNoFollow(const std::string& path, int flags, int mode = 0);
+
+// Opens a fixed name of the data or service folder: never through a symbolic
+// link, never waiting on a FIFO, and only when it is a regular file. -1 on
+// failure with `cause` "open <path>: <reason>".
+int OpenRegularFile(const std::string& path, int flags, int mode, std::string& cause);
+
+// Whether an open file may be trusted with the user's secrets: a regular
+// file of this user that no one else may write. Otherwise `cause` says why.
+bool IsOwnPrivateFile(int fd, const std::string& path, std::string& cause);
 
 // Writes all of `data`, retrying short and interrupted writes.
 bool WriteAll(int fd, const void* data, size_t size);
@@ -21,6 +35,8 @@ inline bool WriteAll(int fd, std::string_view text) { return WriteAll(fd, text.d
 // Reads the whole file. On failure `error` holds "open <path>: <cause>" or
 // "read <path>: <cause>" and `errorNumber` the errno.
 bool ReadWholeFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber = nullptr);
+// ReadWholeFile for a file that holds secrets: it must pass IsOwnPrivateFile.
+bool ReadOwnPrivateFile(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber = nullptr);
 
 enum class ReplaceMode { Replace, NoReplace };
 

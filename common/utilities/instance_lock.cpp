@@ -46,11 +46,8 @@ bool WriteAllAt(int fd, std::string_view text, off_t offset) {
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& cause) {
   text.clear();
-  UniqueFd fd(OpenNoFollow(path, O_RDONLY));
-  if (!fd) {
-    cause = SystemErrorText("open", path, errno);
-    return false;
-  }
+  UniqueFd fd(OpenRegularFile(path, O_RDONLY, 0, cause));
+  if (!fd) return false;
   char buffer[4096];
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
@@ -66,11 +63,8 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& caus
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& cause) {
   // In place rather than by rename: the running window watches this very file.
-  UniqueFd fd(OpenNoFollow(path, O_WRONLY | O_CREAT | O_TRUNC, 0600));
-  if (!fd) {
-    cause = SystemErrorText("open", path, errno);
-    return false;
-  }
+  UniqueFd fd(OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600, cause));
+  if (!fd) return false;
   if (!WriteAllAt(fd.get(), text, 0)) {
     cause = SystemErrorText("write", path, errno);
     return false;
@@ -119,11 +113,8 @@ LockOutcome SingleInstance_Lock(const std::string& lockPath, std::string_view te
   LockState& state = State();
   std::lock_guard guard(state.mutex);
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    UniqueFd fd(OpenNoFollow(lockPath, O_WRONLY | O_CREAT, 0600));
-    if (!fd) {
-      cause = SystemErrorText("open", lockPath, errno);
-      return LockOutcome::kFailed;
-    }
+    UniqueFd fd(OpenRegularFile(lockPath, O_WRONLY | O_CREAT, 0600, cause));
+    if (!fd) return LockOutcome::kFailed;
     int result;
     do {
       result = ::flock(fd.get(), LOCK_EX | LOCK_NB);

@@ -371,6 +371,17 @@ Reader& Reader::Text(std::string_view key, std::string& out) {
   return *this;
 }
 
+Reader& Reader::Text(std::string_view key, SecureString& out) {
+  if (const Json* v = Member(key)) {
+    if (!v->is_string()) {
+      TypeError(key, *v, "string");
+    } else {
+      out = v->get_ref<const SecureString&>();
+    }
+  }
+  return *this;
+}
+
 Reader& Reader::NullableText(std::string_view key, std::optional<std::string>& out) {
   const Json* v = Find(key);
   if (v == nullptr) return *this;

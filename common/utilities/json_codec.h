@@ -17,7 +17,7 @@
 
 namespace palvine::json {
 
-using SecureString = std::basic_string<char, std::char_traits<char>, CleansingAllocator<char>>;
+using SecureString = palvine::SecureString;
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, SecureString, bool, std::int64_t,
                                   std::uint64_t, double, CleansingAllocator>;
 
@@ -127,6 +127,7 @@ class Reader {
   bool Ok() const { return error_.empty(); }
 
   Reader& Text(std::string_view key, std::string& out);
+  Reader& Text(std::string_view key, SecureString& out);
   Reader& NullableText(std::string_view key, std::optional<std::string>& out);
   Reader& Bool(std::string_view key, bool& out);
   Reader& Int(std::string_view key, int64_t& out);

@@ -29,6 +29,9 @@ struct CleansingAllocator {
 };
 
 using SecureBytes = std::vector<uint8_t, CleansingAllocator<uint8_t>>;
+// Text that is a secret (a password, a token): its heap buffers are wiped
+// like SecureBytes'.
+using SecureString = std::basic_string<char, std::char_traits<char>, CleansingAllocator<char>>;
 
 inline SecureBytes ToSecureBytes(std::string_view text) { return SecureBytes(text.begin(), text.end()); }
 inline std::string_view AsText(const SecureBytes& bytes) {
@@ -39,6 +42,11 @@ inline std::string_view AsText(const SecureBytes& bytes) {
 inline void Erase(SecureBytes& bytes) {
   if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
   bytes.clear();
+}
+inline SecureString ToSecureString(std::string_view text) { return SecureString(text.data(), text.size()); }
+inline void Erase(SecureString& text) {
+  if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+  text.clear();
 }
 inline void Erase(std::string& text) {
   if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
