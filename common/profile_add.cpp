@@ -15,6 +15,7 @@
 #include "common/network/devices.h"
 #include "common/network_connections.h"
 #include "common/operation_status.h"
+#include "common/utilities/c_boundary.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {
@@ -61,7 +62,7 @@ int64_t RunAdd(std::string_view link) {
   ClearWorkingState();
   std::string stepLog;
 
-  if (!ParseBrowserData(link)) {
+  if (!Guarded(kAddStep0, false, [&] { return ParseBrowserData(link); })) {
     stepLog.append(kAddStep0).append(kStepFailed);
     FailProfileStep(stepLog, kErrorInvalidSyntax, -9);
     return -9;
@@ -98,7 +99,8 @@ void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t
 int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog) {
   for (const ProfileStep& step : steps) {
     stepLog.append(step.text);
-    if (!step.run()) {
+    // An exception fails its step like any other failure of it.
+    if (!Guarded(step.text, false, step.run)) {
       stepLog.append(kStepFailed);
       int64_t code = -(step.code - 1);
       FailProfileStep(stepLog, step.error, code);
@@ -123,7 +125,10 @@ int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& 
 }
 
 WiredCheck CheckWiredInterface(std::string& stepLog) {
-  if (!GetInterfaceName(false).empty()) return WiredCheck::Ok;
+  // A query that throws found no interface, like one the bus refuses.
+  if (!Guarded("the wired interface check", std::string(), [] { return GetInterfaceName(false); }).empty()) {
+    return WiredCheck::Ok;
+  }
   const EndPointsData& endpoints = Engine().endPoints;
   if (endpoints.Mwireless.empty() && endpoints.Mpasspoint.empty()) {
     stepLog.append(kNoWiredCapability);
@@ -136,23 +141,42 @@ WiredCheck CheckWiredInterface(std::string& stepLog) {
   return WiredCheck::Warned;
 }
 
+int64_t InterruptedStepCode() {
+  int64_t code = ProfileAddStatusPercent();
+  return code >= 0 && code < 100 ? -(code + 9) : code;
+}
+
 std::string ProfileAdd(std::string_view link) {
   std::lock_guard operation(OperationLock());
-  int64_t code = RunAdd(link);
-  std::string time = EventTime();
-  bool success = code == 100;
-  if (success) {
-    ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
-    setProfileAddStatus(100);
-    SendAddEvent(true, time);
-  } else {
-    SendAddEvent(false, time);
-    setProfileAddStatus(code);
+  struct WipeOnExit {
+    ~WipeOnExit() { WipeWorkingTokens(); }
+  } wipe;
+  int64_t code = 0;
+  try {
+    code = RunAdd(link);
+  } catch (...) {
+    // Every step catches its own; this is what lies between them.
+    LogCaughtException("the profile add");
+    code = InterruptedStepCode();
   }
-  ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
-  std::string document = EncodeOperationResult(LastOperationResult());
-  WipeWorkingTokens();
-  return document;
+  try {
+    std::string time = EventTime();
+    bool success = code == 100;
+    if (success) {
+      ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+      setProfileAddStatus(100);
+      SendAddEvent(true, time);
+    } else {
+      SendAddEvent(false, time);
+      setProfileAddStatus(code);
+    }
+    ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+    return EncodeOperationResult(LastOperationResult());
+  } catch (...) {
+    // The caller logs it; the final code must be out before.
+    if (ProfileAddStatusPercent() != code) setProfileAddStatus(code);
+    throw;
+  }
 }
 
 void WaitForBackgroundAdd() {
@@ -171,10 +195,13 @@ void ProfileAddAsync(std::string_view link) {
     background.ended.wait(lock, [&] { return !background.running; });
     background.running = true;
   }
-  ResetProfileAddStatus();
+  // From here on the add must end through `run`, or no later add could start.
+  Guarded("the profile add's start", [] { ResetProfileAddStatus(); });  // resets before it logs
   ProfileAuthFailed().store(false);
   auto run = [](std::string link) {
-    ProfileAdd(link);
+    // The status already carries the outcome; the thread must end cleanly
+    // whatever happened, or no later add could start.
+    Guarded("the background add", [&] { ProfileAdd(link); });
     Erase(link);
     BackgroundAdd& state = Background();
     {
@@ -185,9 +212,9 @@ void ProfileAddAsync(std::string_view link) {
   };
   try {
     std::thread(run, copy).detach();
-  } catch (const std::system_error& e) {
-    log::Error(std::string(kBackgroundStartFailed) + e.what());
-    run(copy);
+  } catch (const std::exception& e) {
+    Guarded("the profile add's start", [&] { log::Error(std::string(kBackgroundStartFailed) + e.what()); });
+    run(std::move(copy));
   }
   Erase(copy);
 }

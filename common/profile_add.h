@@ -84,6 +84,10 @@ int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog
 // `result` true and the whole log. Returns 100 or the failure code.
 int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog);
 
+// The failure code of the step an exception interrupted, from the last
+// published code (a final code is kept). Step codes climb by ten.
+int64_t InterruptedStepCode();
+
 // The event time: local time with seconds and the zone offset.
 std::string EventTime();
 

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include "applog.h"
 #include "palvine.h"
 
 namespace {
@@ -22,9 +23,8 @@ const char kCancelled[] = "Send Logs failed ot cancelled";
 // The texts shown belong to the main window's catalogue entries.
 QString Subject() { return QCoreApplication::translate("MainWindow", "%1 Logs").arg(kProductName); }
 
-void Log(int line, int level, const QString& message) {
-  Lib_Log("mainwindow", line, message.toLocal8Bit().constData(), level);
-}
+// The main window's lines.
+#define SEND_LOG(level, message) appLog("mainwindow", __LINE__, (message), (level))
 
 // The log line for a mail tool that did not end with 0.
 QString FailureLine(const QProcess& process) {
@@ -80,7 +80,7 @@ QString LogSender::proposedFileName(const QDateTime& localTime) {
 
 bool LogSender::send() {
   if (mRunning) {
-    Log(__LINE__, 0, QStringLiteral("Send Logs ignored: the previous one has not ended"));
+    SEND_LOG(kLogInfo, QStringLiteral("Send Logs ignored: the previous one has not ended"));
     return false;
   }
   mRunning = true;
@@ -88,18 +88,18 @@ bool LogSender::send() {
   const int64_t written = Lib_SendLogs();
   const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
   if (homes.isEmpty()) {
-    Log(__LINE__, 2, QStringLiteral("Unable to get home directory"));
+    SEND_LOG(kLogError, QStringLiteral("Unable to get home directory"));
     end();
     return true;
   }
   mHome = homes.first();
   mArchive = mHome + QStringLiteral("/SelvoPalvineLogs.zip");
   if (written < 1) {
-    Log(__LINE__, 2, kCancelled);
+    SEND_LOG(kLogError, kCancelled);
     end();
     return true;
   }
-  Log(__LINE__, 0, QStringLiteral("Success"));
+  SEND_LOG(kLogInfo, QStringLiteral("Success"));
 
   mProcess = new QProcess(this);
   mProcess->setProcessChannelMode(QProcess::MergedChannels);
@@ -125,11 +125,11 @@ void LogSender::toolEnded() {
   const bool mailed = process->error() != QProcess::FailedToStart && process->exitStatus() == QProcess::NormalExit &&
                       process->exitCode() == 0;
   if (mailed) {
-    Log(__LINE__, 0, QStringLiteral("Send Log succeeded"));
+    SEND_LOG(kLogInfo, QStringLiteral("Send Log succeeded"));
   } else {
-    Log(__LINE__, 2, FailureLine(*process));
+    SEND_LOG(kLogError, FailureLine(*process));
     if (mWindowToClose) {
-      Log(__LINE__, 2, kCancelled);
+      SEND_LOG(kLogError, kCancelled);
     } else {
       offerToSave(Subject());
     }
@@ -143,7 +143,7 @@ void LogSender::offerToSave(const QString& subject) {
   question.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
   QMessageBox box(QMessageBox::Critical, subject, question, QMessageBox::Save | QMessageBox::Cancel);
   if (box.exec() != QMessageBox::Save) {
-    Log(__LINE__, 2, kCancelled);
+    SEND_LOG(kLogError, kCancelled);
     return;
   }
 
@@ -156,7 +156,7 @@ void LogSender::offerToSave(const QString& subject) {
   dialog.setDirectory(folder);
   dialog.selectFile(proposedFileName(QDateTime::currentDateTime()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-    Log(__LINE__, 2, kCancelled);
+    SEND_LOG(kLogError, kCancelled);
     return;
   }
   const QString target = dialog.selectedFiles().first();
@@ -171,11 +171,11 @@ void LogSender::offerToSave(const QString& subject) {
                         QMessageBox::Ok);
     warning.setInformativeText(error);
     warning.exec();
-    Log(__LINE__, 2, kCancelled);
+    SEND_LOG(kLogError, kCancelled);
     return;
   }
   if (!ontoArchive) QFile::remove(mArchive);
-  Log(__LINE__, 0, QStringLiteral("Log file saved to : %1").arg(target));
+  SEND_LOG(kLogInfo, QStringLiteral("Log file saved to : %1").arg(target));
 }
 
 void LogSender::closeWhenDone(QWidget* window) {

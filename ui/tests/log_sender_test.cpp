@@ -1,5 +1,6 @@
 // Send Logs: the mail tool's arguments and exit codes, the question, the save
 // dialog and the copy, clicks and closing while the tool runs.
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include "fake_engine.h"
 #include "log_sender_support.h"
 #include "logsender.h"
+#include "mainwindow.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -395,6 +397,33 @@ class LogSenderTest : public QObject {
     QCOMPARE(WindowLogLines(), lines);  // the tool's own exit code: it was not killed
     QCOMPARE(driver.unexpected, QStringList());
     QVERIFY(!host.sender.running());
+  }
+
+  // The main window: its Send Logs button starts the send; closing it while
+  // the tool runs hides it, and it closes once the tool has ended.
+  void mainWindowWaitsForTheTool() {
+    QVERIFY(WriteFakeMailProgram(mTool, 0, false, true));
+    MainWindow window;
+    QVERIFY(ShowActive(&window));
+    window.showScreen(MainWindow::ScreenProfiles);
+    auto* button = window.findChild<QWidget*>("tabProfileScreen")->findChild<QAbstractButton*>("pushButtonsendLogs");
+    QVERIFY(button);
+    fake_engine::Reset();
+    fake_engine::SetNumber("Lib_SendLogs", 1);
+    button->click();
+    QTRY_COMPARE_WITH_TIMEOUT(FakeMailArguments(mTool), mailArguments(kSubject, kBody), 20000);
+    button->click();  // the tool still runs: nothing more
+    QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(1));
+
+    QVERIFY(!window.close());
+    QVERIFY(window.isHidden());
+    const QString closed = "0 Main Window is closed, Exiting";
+    QVERIFY(!WindowLogLines().contains(closed));
+    ReleaseFakeMailProgram(mTool);
+    QTRY_VERIFY_WITH_TIMEOUT(WindowLogLines().contains(closed), 20000);
+    QCOMPARE(WindowLogLines(), (QStringList{"0 Success", "0 Send Logs ignored: the previous one has not ended",
+                                            "0 Send Log succeeded", closed}));
+    QVERIFY(window.isHidden());
   }
 };
 

@@ -29,6 +29,7 @@
 #include "initialanimationform.h"
 #include "initialscreenform.h"
 #include "logsender.h"
+#include "mainwindow.h"
 #include "popupscreenform.h"
 #include "popupscreenform2.h"
 #include "cardslider.h"
@@ -147,6 +148,28 @@ bool Profiles(const QDir& folder, const QString& locale) {
     while (first->slider()->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
   }
   saved = first && Save(window, folder, "profiles_open_" + locale) && saved;
+  delete window;
+  return saved;
+}
+
+// The main window as it starts (profile list), with the reconnect toast, and
+// busy behind the spinner.
+bool MainWindowShots(const QDir& folder, const QString& locale) {
+  fake_engine::SetText("Lib_ProfileList",
+                       R"({"count": 1, "profiles": [{"index": 0, "organization": "Acme", "friendlyname": "Home",
+                           "ssid": "home-wifi", "updated": 1749981600, "expires": 1785920400,
+                           "isexpired": false, "isauthfailed": false, "isrevoked": false}]})");
+  auto* window = new MainWindow;
+  window->show();
+  Settle(400);
+  bool saved = Save(window, folder, "window_" + locale);
+  window->showToast(QStringLiteral("Your device will try to reconnect to the internet using one of the installed "
+                                   "network profile.\n\nYou may exit the app."),
+                    10000);
+  saved = Save(window, folder, "window_toast_" + locale) && saved;
+  window->showSpinner(true);
+  saved = Save(window, folder, "window_busy_" + locale) && saved;
+  window->showSpinner(false);
   delete window;
   return saved;
 }
@@ -306,6 +329,7 @@ int main(int argc, char** argv) {
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
+    ok = MainWindowShots(folder, locale) && ok;
     ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
