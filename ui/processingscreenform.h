@@ -1,6 +1,3 @@
-// The processing screen (screen 1): the progress of a provisioning request
-// and how it ended; after a failure its buttons pushButtonProcessingRetry and
-// pushButtonCancel, which the main window binds by name.
 #ifndef PROCESSINGSCREENFORM_H
 #define PROCESSINGSCREENFORM_H
 
@@ -10,6 +7,10 @@ namespace Ui {
 class ProcessingScreenForm;
 }
 
+// Screen 1: a provisioning request while the engine runs it and how it ended
+// (the progress ring or the failure panel, the step indicator, and Retry and
+// Cancel after a failure). The main window binds pushButtonProcessingRetry and
+// pushButtonCancel by name.
 class ProcessingScreenForm : public QWidget {
   Q_OBJECT
 
@@ -17,14 +18,15 @@ class ProcessingScreenForm : public QWidget {
   explicit ProcessingScreenForm(QWidget* parent = nullptr);
   ~ProcessingScreenForm() override;
 
-  // Back to the progress view, Retry and Cancel hidden.
+  // Back to the progress ring with the welcome texts.
   void reset();
   // Shows the screen and has the main window announce it.
   void showAndAnnounce();
-  // Progress in degrees (0 to 360), or a failed request's negative code.
+  // Degrees 0 to 360 to both the ring and the step indicator, or a failed
+  // request's negative code; -1 changes nothing.
   void setProgress(int degrees);
-  // Evaluates the status document and the progress code; returns the
-  // document's `result`.
+  // Reads the operation's status text and its progress code; anything but a
+  // success shows the failure view. Returns the status text's "result".
   bool showResult(const char* detail, int percent);
 
  private slots:

@@ -174,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>Klicken Sie auf „Wiederholen“, um das Netzwerkprofil einzurichten</translation>
+        <translation>Mit „Wiederholen“ das Netzwerkprofil einrichten</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>
@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Protokolle senden</translation>
+        <translation>Logs senden</translation>
     </message>
 </context>
 <context>

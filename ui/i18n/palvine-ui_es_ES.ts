@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Enviar registros</translation>
+        <translation>Enviar logs</translation>
     </message>
 </context>
 <context>

@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Bidali egunkariak</translation>
+        <translation>Bidali logak</translation>
     </message>
 </context>
 <context>

@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Envoyer les journaux</translation>
+        <translation>Envoi des logs</translation>
     </message>
 </context>
 <context>

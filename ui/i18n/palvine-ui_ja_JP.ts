@@ -174,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>[再試行] をクリックしてネットワーク プロファイルを設定してください</translation>
+        <translation>[再試行] でネットワークプロファイルを設定</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>

@@ -174,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>Klik op Opnieuw proberen om het netwerkprofiel in te stellen</translation>
+        <translation>Klik op Opnieuw proberen om het profiel in te stellen</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>
@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Logboeken verzenden</translation>
+        <translation>Logs sturen</translation>
     </message>
 </context>
 <context>

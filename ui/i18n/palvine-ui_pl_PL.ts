@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Wyślij dzienniki</translation>
+        <translation>Wyślij logi</translation>
     </message>
 </context>
 <context>

@@ -174,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>Clique em Tentar novamente para configurar o perfil de rede</translation>
+        <translation>Clique em Tentar novamente para configurar o perfil</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>

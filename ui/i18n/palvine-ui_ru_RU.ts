@@ -178,7 +178,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Отправить журналы</translation>
+        <translation>Послать логи</translation>
     </message>
 </context>
 <context>

@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Günlükleri Gönder</translation>
+        <translation>Log gönder</translation>
     </message>
 </context>
 <context>

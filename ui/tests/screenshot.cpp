@@ -30,6 +30,8 @@
 #include "initialscreenform.h"
 #include "logsender.h"
 #include "mainwindow.h"
+#include "processingscreenform.h"
+#include "progressareaform.h"
 #include "popupscreenform.h"
 #include "popupscreenform2.h"
 #include "cardslider.h"
@@ -84,6 +86,40 @@ bool Consent(const QDir& folder, const QString& locale) {
   for (int c = 0; c < 540; c += 20) animation->nextAnimationFrame();
   const bool saved = Save(window, folder, "consent_" + locale);
   delete window;
+  return saved;
+}
+
+// The processing screen at 200 degrees, after a success (the animation run
+// to its last frame), and after the failures -49 and -18.
+bool Processing(const QDir& folder, const QString& locale) {
+  const char* failed = "{\n    \"result\": false\n}";
+  bool saved = true;
+  for (const char* state : {"200", "success", "-49", "-18"}) {
+    // Placed as the main window places its screens: no layout, the whole area.
+    auto* window = new QWidget;
+    window->setStyleSheet("background-color: rgb(255, 255, 255);");
+    window->setFixedSize(353, 595);
+    auto* screen = new ProcessingScreenForm(window);
+    screen->setGeometry(0, 0, 353, 595);
+    window->show();
+    screen->setProgress(0);
+    const QString name = QString::fromLatin1(state);
+    if (name == QLatin1String("200")) {
+      screen->setProgress(200);
+    } else if (name == QLatin1String("success")) {
+      screen->setProgress(360);
+      auto* ring = screen->findChild<ProgressAreaForm*>();
+      QElapsedTimer clock;
+      clock.start();
+      while (ring->frame() < ProgressAreaForm::kLastFrame && clock.elapsed() < 5000) Settle(50);
+    } else {
+      screen->setProgress(name.toInt());
+      screen->showResult(failed, name.toInt());
+    }
+    Settle(300);
+    saved = Save(window, folder, "processing_" + name + "_" + locale) && saved;
+    delete window;
+  }
   return saved;
 }
 
@@ -325,6 +361,7 @@ int main(int argc, char** argv) {
     if (loaded) QApplication::installTranslator(&translator);
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
+    ok = Processing(folder, locale) && ok;
     ok = Steps(folder, locale) && ok;
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
