@@ -22,6 +22,7 @@
 #include <cstdlib>
 
 #include "applog.h"
+#include "logsender.h"
 #include "palvine.h"
 #include "processingscreenform.h"
 #include "selfserviceform.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(QWidget* parent)
       mParamsWatcher(nullptr) {
   // Screens reach the window through gMainWindow while they are being built.
   gMainWindow = this;
+  mLogSender = new LogSender(this);
   ui->setupUi(this);
   // Reloads wait for idle: cards are never removed inside a nested loop.
   ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
@@ -299,6 +301,12 @@ void MainWindow::on_pushButtonCancel_clicked() {
 void MainWindow::on_AddProfileSuccess() { notAvailable(__func__, __LINE__); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Ending now would kill the user's mail client with the mail tool.
+  if (mLogSender->running()) {
+    event->ignore();
+    mLogSender->closeWhenDone(this);
+    return;
+  }
   WINDOW_LOG(kLogInfo, QStringLiteral("Main Window is closed, Exiting"));
   event->accept();
 }
@@ -412,7 +420,7 @@ void MainWindow::takeLink(const QString& link) {
 
 void MainWindow::on_pushButtonsendLogs_clicked() {
   RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
+  mLogSender->send();
 }
 
 void MainWindow::on_pushButtonAbout_clicked() {

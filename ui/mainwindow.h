@@ -14,6 +14,7 @@
 namespace Ui {
 class MainWindow;
 }
+class LogSender;
 class QFileSystemWatcher;
 
 class MainWindow : public QMainWindow {
@@ -110,6 +111,7 @@ class MainWindow : public QMainWindow {
   BusyState mBusy = BusyState::Idle;
   bool mSpinnerSetBusy = false;
   std::function<bool()> mAccessibilityCheck;
+  LogSender* mLogSender = nullptr;
 };
 
 // The one main window, set before its children are built; null once it is

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Beim Senden ist ein Fehler aufgetreten.\nMöchten Sie die Protokolle als ZIP-Datei speichern, um sie später zu senden?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Die Protokolle konnten nicht unter %1 gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>送信中にエラーが発生しました。\n後で送信するためにログを zip として保存しますか？</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>ログを %1 に保存できませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

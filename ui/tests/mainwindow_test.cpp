@@ -310,13 +310,11 @@ class MainWindowTest : public QObject {
     QTest::newRow("processing: cancel") << 1 << "tabProcessingScreen" << "pushButtonCancel" << 2 << none;
     QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 1
                                        << "on_pushButtonProcessingRetry_clicked: not available";
-    QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2
-                                             << "on_pushButtonsendLogs_clicked: not available";
+    QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2 << none;
     QTest::newRow("profile list: about") << 2 << "tabProfileScreen" << "pushButtonAbout" << 4 << none;
     // Reached through the screen's own slot only: the window's binding by
     // name found the profile list's button of that name first.
-    QTest::newRow("credentials: send logs") << 3 << "tabSelfServiceScreen" << "pushButtonsendLogs" << 3
-                                            << "on_pushButtonsendLogs_clicked: not available";
+    QTest::newRow("credentials: send logs") << 3 << "tabSelfServiceScreen" << "pushButtonsendLogs" << 3 << none;
     QTest::newRow("credentials: back") << 3 << "tabSelfServiceScreen" << "pushButtonBack2" << 2 << none;
     QTest::newRow("credentials: about") << 3 << "tabSelfServiceScreen" << "pushButtonAbout" << 4 << none;
     QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2 << none;
@@ -350,6 +348,8 @@ class MainWindowTest : public QObject {
     // Cancel takes the panel away.
     if (overlay) QCOMPARE(screen->isVisible(), !button.contains("Cancel"));
     QCOMPARE(NotAvailableLines(), slotLine.isEmpty() ? QStringList() : QStringList{slotLine});
+    // Send Logs has the engine write the archive once (the fake writes none).
+    QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(button == "pushButtonsendLogs" ? 1 : 0));
   }
 
   // A profile card's buttons reach the window's slots of the same names.
@@ -451,6 +451,8 @@ class MainWindowTest : public QObject {
     QVERIFY(QMetaObject::invokeMethod(window.get(), name.constData()));
     if (idleTo >= 0) {
       QCOMPARE(window->currentScreen(), idleTo);
+    } else if (slot == "on_pushButtonsendLogs_clicked") {
+      QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(1));
     } else if (!slot.contains("Cancel")) {
       QCOMPARE(NotAvailableLines(), QStringList{slot + ": not available"});
     }

@@ -9,9 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -23,15 +25,16 @@
 #include "aboutscreenform.h"
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
+#include "fake_engine.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
+#include "logsender.h"
 #include "mainwindow.h"
 #include "processingscreenform.h"
 #include "progressareaform.h"
 #include "popupscreenform.h"
 #include "popupscreenform2.h"
 #include "cardslider.h"
-#include "fake_engine.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "selfserviceitemform.h"
@@ -239,6 +242,27 @@ bool Buttons(const QDir& folder) {
   return saved;
 }
 
+// The question after a failed mailing; its Cancel ends the send.
+bool SendLogsQuestion(const QDir& folder, const QString& locale) {
+  fake_engine::SetNumber("Lib_SendLogs", 1);
+  LogSender::mailProgram = QStringLiteral("/bin/false");
+  bool saved = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    saved = Save(box, folder, "send_logs_question_" + locale);
+    box->reject();
+  });
+  poll.start(20);
+  LogSender sender;
+  QEventLoop loop;
+  QObject::connect(&sender, &LogSender::finished, &loop, &QEventLoop::quit);
+  if (sender.send() && sender.running()) loop.exec();
+  return saved;
+}
+
 // The step indicator as the processing screen holds it: under way, complete,
 // and after the failure codes -49 and -18.
 bool Steps(const QDir& folder, const QString& locale) {
@@ -343,6 +367,7 @@ int main(int argc, char** argv) {
     ok = Profiles(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
     ok = MainWindowShots(folder, locale) && ok;
+    ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;
