@@ -1,5 +1,6 @@
 #include "cardslider.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLayout>
 #include <QParallelAnimationGroup>
@@ -56,6 +57,25 @@ bool CardSlider::close() {
   mPanel->setEnabled(false);
   slideTo(mPlaces.faceHome, mPlaces.panelHidden);
   return true;
+}
+
+bool CardSlider::isToggleKey(int key) {
+  return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+void CardSlider::setKeyboardFocus(bool enabled) {
+  mFace->setFocusPolicy(enabled ? Qt::TabFocus : Qt::NoFocus);
+  for (QAbstractButton* button : mPanel->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    button->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
+  }
+}
+
+QString CardSlider::spokenName(const QStringList& parts) {
+  QString name;
+  for (const QString& part : parts) {
+    if (!part.isEmpty()) name += part + QStringLiteral(". ");
+  }
+  return name;
 }
 
 void CardSlider::slideTo(const QRect& face, const QRect& panel) {

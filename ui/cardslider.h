@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <QStringList>
 
 class QAbstractAnimation;
 class QParallelAnimationGroup;
@@ -14,6 +15,7 @@ class QWidget;
 // edge, and back. One animation group per card, so a reversal mid-slide stops
 // the running slide instead of racing it; the panel is hidden when a closing
 // slide ends, and its buttons are disabled from the moment the card closes.
+// Also what every sliding card does alike: its keys, focus and spoken name.
 class CardSlider : public QObject {
   Q_OBJECT
 
@@ -45,6 +47,15 @@ class CardSlider : public QObject {
   bool close();
   // Open or opening.
   bool isOpen() const { return mOpen; }
+
+  // Return, Enter and Space open and close a card.
+  static bool isToggleKey(int key);
+  // The face takes the focus by Tab and the panel's buttons by Tab or click;
+  // nothing at all while an overlay lies above the card.
+  void setKeyboardFocus(bool enabled);
+  // The face's spoken name: each part followed by a stop; an empty part (an
+  // unset time, no description) is left out rather than read as a bare stop.
+  static QString spokenName(const QStringList& parts);
 
   const Places& places() const { return mPlaces; }
   QWidget* face() const { return mFace; }

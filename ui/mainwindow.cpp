@@ -37,6 +37,11 @@ MainWindow* gMainWindow = nullptr;
   do {                                              \
     if (refuseWhileBusy(__func__, __LINE__)) return; \
   } while (false)
+// Such a slot whose work comes later: refused alike while busy, else a warning.
+#define NOT_AVAILABLE_UNLESS_BUSY()                                             \
+  do {                                                                          \
+    if (!refuseWhileBusy(__func__, __LINE__)) notAvailable(__func__, __LINE__); \
+  } while (false)
 
 namespace {
 
@@ -272,10 +277,7 @@ void MainWindow::notAvailable(const char* slot, int line) {
 
 void MainWindow::timerEvent(QTimerEvent* event) { QMainWindow::timerEvent(event); }
 
-void MainWindow::pushButtonMoreClicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::pushButtonMoreClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
 void MainWindow::on_pushButtonBack2_clicked() {
   RETURN_WHILE_BUSY();
@@ -283,10 +285,7 @@ void MainWindow::on_pushButtonBack2_clicked() {
   showScreen(ScreenProfiles);
 }
 
-void MainWindow::on_pushButtonAdd_clicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::on_pushButtonAdd_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
 void MainWindow::on_pushButtonDontAdd_clicked() {
   RETURN_WHILE_BUSY();
@@ -311,20 +310,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void MainWindow::on_pushButtonProcessingRetry_clicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::on_pushButtonProcessingRetry_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
-void MainWindow::on_pushButtonDeleteOK_clicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::on_pushButtonDeleteOK_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
-void MainWindow::on_pushButtonRevokeOK_clicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::on_pushButtonRevokeOK_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
 void MainWindow::on_pushButtonDeleteCancel_clicked() {
   RETURN_WHILE_BUSY();
@@ -338,20 +328,11 @@ void MainWindow::on_pushButtonRevokeCancel_clicked() {
   ui->popupScreen2->hide();
 }
 
-void MainWindow::pushButtonRefreshClicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::pushButtonRefreshClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
-void MainWindow::pushButtonDeleteClicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::pushButtonDeleteClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
-void MainWindow::pushButtonRevokeClicked() {
-  RETURN_WHILE_BUSY();
-  notAvailable(__func__, __LINE__);
-}
+void MainWindow::pushButtonRevokeClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
 void MainWindow::on_ProfileSelected(int) {}
 

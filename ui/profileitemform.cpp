@@ -128,13 +128,8 @@ void ProfileItemForm::setProfile(const QJsonObject& profile) {
 QString ProfileItemForm::ssidText() const { return ui->labelSSIDName->text(); }
 
 void ProfileItemForm::updateAccessibleName() {
-  QString name;
-  // An empty line (an unset time) is left out rather than read as a bare stop.
-  for (QString part : {ui->labelSSIDName->text(), ui->labelLastUpdated->text().remove(QLatin1Char(':')),
-                       ui->labelExpiry->text()}) {
-    if (!part.isEmpty()) name += part + QStringLiteral(". ");
-  }
-  ui->widgetCard->setAccessibleName(name);
+  ui->widgetCard->setAccessibleName(CardSlider::spokenName(
+      {ui->labelSSIDName->text(), ui->labelLastUpdated->text().remove(QLatin1Char(':')), ui->labelExpiry->text()}));
 }
 
 bool ProfileItemForm::isOpen() const { return mSlider->isOpen(); }
@@ -148,19 +143,9 @@ void ProfileItemForm::toggleOptions(bool open) {
   }
 }
 
-void ProfileItemForm::enableFocus() {
-  ui->widgetCard->setFocusPolicy(Qt::TabFocus);
-  ui->pushButtonDelete->setFocusPolicy(Qt::StrongFocus);
-  ui->pushButtonRefresh->setFocusPolicy(Qt::StrongFocus);
-  ui->pushButtonMore->setFocusPolicy(Qt::StrongFocus);
-}
+void ProfileItemForm::enableFocus() { mSlider->setKeyboardFocus(true); }
 
-void ProfileItemForm::disableFocus() {
-  ui->widgetCard->setFocusPolicy(Qt::NoFocus);
-  ui->pushButtonDelete->setFocusPolicy(Qt::NoFocus);
-  ui->pushButtonRefresh->setFocusPolicy(Qt::NoFocus);
-  ui->pushButtonMore->setFocusPolicy(Qt::NoFocus);
-}
+void ProfileItemForm::disableFocus() { mSlider->setKeyboardFocus(false); }
 
 void ProfileItemForm::mousePressEvent(QMouseEvent* event) {
   toggleOptions(!isOpen());
@@ -168,16 +153,12 @@ void ProfileItemForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void ProfileItemForm::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      toggleOptions(!isOpen());
-      event->accept();
-      break;
-    default:
-      QWidget::keyPressEvent(event);
+  if (!CardSlider::isToggleKey(event->key())) {
+    QWidget::keyPressEvent(event);
+    return;
   }
+  toggleOptions(!isOpen());
+  event->accept();
 }
 
 // Each action first names its own profile, so the window acts on this card's

@@ -116,12 +116,7 @@ bool SelfServiceItemForm::connectToMainWindow() {
 }
 
 void SelfServiceItemForm::updateAccessibleName() {
-  QString name;
-  // An empty description is left out rather than read as a bare stop.
-  for (const QString& part : {ui->labelDeviceName->text(), ui->labelExpiry->text()}) {
-    if (!part.isEmpty()) name += part + QStringLiteral(". ");
-  }
-  ui->widgetCard->setAccessibleName(name);
+  ui->widgetCard->setAccessibleName(CardSlider::spokenName({ui->labelDeviceName->text(), ui->labelExpiry->text()}));
 }
 
 bool SelfServiceItemForm::isExpanded() const { return mSlider->isOpen(); }
@@ -135,15 +130,9 @@ void SelfServiceItemForm::animateOptions(bool open) {
   }
 }
 
-void SelfServiceItemForm::enableKeyboardFocus() {
-  ui->widgetCard->setFocusPolicy(Qt::TabFocus);
-  ui->pushButtonRevoke->setFocusPolicy(Qt::StrongFocus);
-}
+void SelfServiceItemForm::enableKeyboardFocus() { mSlider->setKeyboardFocus(true); }
 
-void SelfServiceItemForm::disableKeyboardFocus() {
-  ui->widgetCard->setFocusPolicy(Qt::NoFocus);
-  ui->pushButtonRevoke->setFocusPolicy(Qt::NoFocus);
-}
+void SelfServiceItemForm::disableKeyboardFocus() { mSlider->setKeyboardFocus(false); }
 
 void SelfServiceItemForm::mousePressEvent(QMouseEvent* event) {
   animateOptions(!isExpanded());
@@ -151,15 +140,7 @@ void SelfServiceItemForm::mousePressEvent(QMouseEvent* event) {
 }
 
 void SelfServiceItemForm::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-      animateOptions(!isExpanded());
-      break;
-    default:
-      break;
-  }
+  if (CardSlider::isToggleKey(event->key())) animateOptions(!isExpanded());
   // Keys stop at the card; the list beneath does not scroll or act on them.
   event->accept();
 }

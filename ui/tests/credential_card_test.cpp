@@ -375,53 +375,27 @@ class CredentialCardTest : public QObject {
   }
 
   void keys_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("toggles");
-    QTest::newRow("Return") << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
-    QTest::newRow("Space") << int(Qt::Key_Space) << true;
-    QTest::newRow("A") << int(Qt::Key_A) << false;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    AddToggleKeyRows();
     QTest::newRow("Down") << int(Qt::Key_Down) << false;
     QTest::newRow("Page Down") << int(Qt::Key_PageDown) << false;
   }
 
-  // The key reaches the card from the focused face, and once open from the
-  // panel, which takes the focus; none goes on to the window.
+  // None of the keys goes on to the window.
   void keys() {
     QFETCH(int, key);
     QFETCH(bool, toggles);
     Host host;
     QVERIFY(QTest::qWaitForWindowActive(&host));
-    auto* face = Child<QWidget>(host.card, "widgetCard");
-    auto* panel = Child<QWidget>(host.card, "widgetOptions");
-    face->setFocus();
-    QTRY_VERIFY(face->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QCOMPARE(host.card->isExpanded(), toggles);
-    QCOMPARE(host.keys, 0);
-    if (!toggles) return;
-    QVERIFY(panel->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QVERIFY(!host.card->isExpanded());
-    QVERIFY(face->hasFocus());
+    CheckKeyToggle(host.card, [&] { return host.card->isExpanded(); }, key, toggles);
     QCOMPARE(host.keys, 0);
   }
 
-  void mouse_data() {
-    QTest::addColumn<int>("button");
-    QTest::newRow("left") << int(Qt::LeftButton);
-    QTest::newRow("right") << int(Qt::RightButton);
-    QTest::newRow("middle") << int(Qt::MiddleButton);
-  }
+  void mouse_data() { AddMouseButtonRows(); }
 
   void mouse() {
     QFETCH(int, button);
     Host host;
-    QTest::mousePress(Child<QLabel>(host.card, "labelExpiry"), Qt::MouseButton(button));
-    QVERIFY(host.card->isExpanded());
-    QTest::mousePress(Child<QWidget>(host.card, "widgetCard"), Qt::MouseButton(button), {}, QPoint(150, 20));
-    QVERIFY(!host.card->isExpanded());
+    CheckMouseToggle(host.card, [&] { return host.card->isExpanded(); }, "labelExpiry", button);
   }
 
   // A press on a revoked card's disabled Revoke button neither acts nor

@@ -172,6 +172,14 @@ class MainWindowTest : public QObject {
     return ShownWindow();
   }
 
+  // The window took `link` over from the params file, emptied the file and
+  // shows the consent screen.
+  void CheckHandedOver(MainWindow* window, const QString& link) {
+    QTRY_COMPARE(window->provisioningUrl(), link);
+    QTRY_COMPARE(ReadFile(mParamsPath), QByteArray());
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+  }
+
  private slots:
   void initTestCase() {
     InitUiResources();
@@ -732,8 +740,7 @@ class MainWindowTest : public QObject {
     window->onAnotherInstanceLaunched(mParamsPath);
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
     QVERIFY(WriteFile(mParamsPath, kLink));
-    QTRY_COMPARE(window->provisioningUrl(), QString(kLink));
-    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    CheckHandedOver(window.get(), kLink);
   }
 
   void twentyHandOversInARow() {
@@ -742,9 +749,8 @@ class MainWindowTest : public QObject {
     for (int i = 0; i < 20; ++i) {
       const QString link = QStringLiteral("selvodp://provision?data=%1").arg(i);
       QVERIFY(WriteFile(mParamsPath, link.toUtf8()));
-      QTRY_COMPARE(window->provisioningUrl(), link);
-      QTRY_COMPARE(ReadFile(mParamsPath), QByteArray());
-      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+      CheckHandedOver(window.get(), link);
+      if (QTest::currentTestFailed()) return;
     }
   }
 
@@ -768,13 +774,11 @@ class MainWindowTest : public QObject {
     } else {
       QVERIFY(WriteFile(mParamsPath, kLink));
     }
-    QTRY_COMPARE(window->provisioningUrl(), QString(kLink));
-    QTRY_COMPARE(ReadFile(mParamsPath), QByteArray());
+    CheckHandedOver(window.get(), kLink);
     // And the watch holds for the next one.
     window->showScreen(MainWindow::ScreenProfiles);
     QVERIFY(WriteFile(mParamsPath, kSecondLink));
-    QTRY_COMPARE(window->provisioningUrl(), QString(kSecondLink));
-    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    CheckHandedOver(window.get(), kSecondLink);
   }
 
   void noParamsFileNoHandOver_data() {

@@ -344,35 +344,16 @@ class ProfileCardTest : public QObject {
   }
 
   void keys_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("toggles");
-    QTest::newRow("Return") << int(Qt::Key_Return) << true;
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
-    QTest::newRow("Space") << int(Qt::Key_Space) << true;
-    QTest::newRow("A") << int(Qt::Key_A) << false;
-    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    AddToggleKeyRows();
     QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
   }
 
-  // The key reaches the card from the focused face, and once open from the
-  // panel, which takes the focus.
   void keys() {
     QFETCH(int, key);
     QFETCH(bool, toggles);
     ShownCard shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.window));
-    auto* face = Child<QWidget>(shown.card, "widgetCard");
-    auto* panel = Child<QWidget>(shown.card, "widgetOptions");
-    face->setFocus();
-    QTRY_VERIFY(face->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QCOMPARE(shown.card->isOpen(), toggles);
-    if (!toggles) return;
-    QVERIFY(panel->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QVERIFY(!shown.card->isOpen());
-    // The focus stays on the card rather than moving past the disabled panel.
-    QVERIFY(face->hasFocus());
+    CheckKeyToggle(shown.card, [&] { return shown.card->isOpen(); }, key, toggles);
   }
 
   // Space on a focused option button presses the button, not the card.
@@ -388,21 +369,12 @@ class ProfileCardTest : public QObject {
     QVERIFY(shown.card->isOpen());
   }
 
-  void mouse_data() {
-    QTest::addColumn<int>("button");
-    QTest::newRow("left") << int(Qt::LeftButton);
-    QTest::newRow("right") << int(Qt::RightButton);
-    QTest::newRow("middle") << int(Qt::MiddleButton);
-  }
+  void mouse_data() { AddMouseButtonRows(); }
 
   void mouse() {
     QFETCH(int, button);
     ShownCard shown;
-    auto* ssid = Child<QLabel>(shown.card, "labelSSIDName");
-    QTest::mousePress(ssid, Qt::MouseButton(button));
-    QVERIFY(shown.card->isOpen());
-    QTest::mousePress(Child<QWidget>(shown.card, "widgetCard"), Qt::MouseButton(button), {}, QPoint(150, 20));
-    QVERIFY(!shown.card->isOpen());
+    CheckMouseToggle(shown.card, [&] { return shown.card->isOpen(); }, "labelSSIDName", button);
   }
 
   // A press on a disabled option button (a revoked profile's More) neither

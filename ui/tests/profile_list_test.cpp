@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,19 @@ std::string List(int count, const std::string& profiles) {
 const std::string kThree = List(3, "[" + Card(0, "alpha") + "," + Card(1, "beta") + "," + Card(2, "gamma", true) + "]");
 
 size_t Loads() { return fake_engine::CallsTo("Lib_ProfileList").size(); }
+
+// The window's busy state as the test sets it, counting how often the screen
+// asks for it.
+struct BusySwitch {
+  bool busy = false;
+  int asked = 0;
+  std::function<bool()> check() {
+    return [this] {
+      ++asked;
+      return busy;
+    };
+  }
+};
 
 // Stands in for the main window: the cards' signals arrive here by
 // signature; each records which profile the screen had selected then.
@@ -210,18 +224,15 @@ class ProfileListTest : public QObject {
   // While the window is busy a due reload waits; once idle it loads.
   void reloadWaitsForIdle() {
     ProfileScreenForm* screen = Screen(kThree);
-    bool busy = true;
-    int asked = 0;
-    screen->setBusyCheck([&] {
-      ++asked;
-      return busy;
-    });
+    BusySwitch state;
+    state.busy = true;
+    screen->setBusyCheck(state.check());
     QPointer<ProfileItemForm> card = screen->cards().at(0);
     screen->startRefreshTimer();
-    QTRY_VERIFY(asked >= 3);
+    QTRY_VERIFY(state.asked >= 3);
     QCOMPARE(Loads(), size_t(1));
     QVERIFY(card);
-    busy = false;
+    state.busy = false;
     QTRY_COMPARE(Loads(), size_t(2));
     QTRY_VERIFY(!card);
   }
@@ -231,28 +242,24 @@ class ProfileListTest : public QObject {
   // being delivered (the sanitizer build sees a use after free otherwise).
   void noCardRemovedInsideANestedLoop() {
     ProfileScreenForm* screen = Screen(kThree);
-    bool busy = false;
-    int asked = 0;
-    screen->setBusyCheck([&] {
-      ++asked;
-      return busy;
-    });
+    BusySwitch state;
+    screen->setBusyCheck(state.check());
     ShowWindow();
     QPointer<ProfileItemForm> card = screen->cards().at(1);
     mWindow->onDelete = [&] {
-      busy = true;
+      state.busy = true;
       screen->startRefreshTimer();
       QEventLoop loop;
       QTimer::singleShot(0, &loop, [&] {
         auto* poll = new QTimer(&loop);
         connect(poll, &QTimer::timeout, &loop, [&] {
-          if (asked >= 2 || Loads() > 2) loop.quit();
+          if (state.asked >= 2 || Loads() > 2) loop.quit();
         });
         poll->start(10);
       });
       loop.exec();
       QVERIFY(card);
-      busy = false;
+      state.busy = false;
     };
     card->toggleOptions(true);
     QTRY_COMPARE(card->slider()->animation()->state(), QAbstractAnimation::Stopped);

@@ -59,12 +59,31 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
   return saved;
 }
 
-// A white window the size of the main window, holding `screen` as the main
-// window holds its screens.
-QWidget* Window(QWidget* screen) {
+// A white window of the main window's width, as tall as the main window
+// unless told otherwise.
+QWidget* WhiteWindow(int height = 595) {
   auto* window = new QWidget;
   window->setStyleSheet("background-color: rgb(255, 255, 255);");
-  window->setFixedSize(353, 595);
+  window->setFixedSize(353, height);
+  return window;
+}
+
+// Placed as the main window places its screens and overlays: no layout, the
+// whole area.
+void FillWindow(QWidget* widget) { widget->setGeometry(0, 0, 353, 595); }
+
+void ShowAndSettle(QWidget* window, int ms = 300) {
+  window->show();
+  Settle(ms);
+}
+
+void WaitForSlide(const CardSlider* slider) {
+  while (slider->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
+}
+
+// A white window the size of the main window, holding `screen` in a layout.
+QWidget* Window(QWidget* screen) {
+  QWidget* window = WhiteWindow();
   auto* layout = new QHBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   screen->setParent(window);
@@ -76,8 +95,7 @@ QWidget* Window(QWidget* screen) {
 bool Consent(const QDir& folder, const QString& locale) {
   auto* screen = new InitialScreenForm;
   QWidget* window = Window(screen);
-  window->show();
-  Settle(300);
+  ShowAndSettle(window);
   // The rings at counter 540: ring 1 nearly complete, ring 2 under way.
   auto* animation = screen->findChild<InitialAnimationForm*>();
   animation->hide();
@@ -95,12 +113,9 @@ bool Processing(const QDir& folder, const QString& locale) {
   const char* failed = "{\n    \"result\": false\n}";
   bool saved = true;
   for (const char* state : {"200", "success", "-49", "-18"}) {
-    // Placed as the main window places its screens: no layout, the whole area.
-    auto* window = new QWidget;
-    window->setStyleSheet("background-color: rgb(255, 255, 255);");
-    window->setFixedSize(353, 595);
+    QWidget* window = WhiteWindow();
     auto* screen = new ProcessingScreenForm(window);
-    screen->setGeometry(0, 0, 353, 595);
+    FillWindow(screen);
     window->show();
     screen->setProgress(0);
     const QString name = QString::fromLatin1(state);
@@ -126,18 +141,15 @@ bool Processing(const QDir& folder, const QString& locale) {
 // The About screen, then the overlays above it, stacked as the main window
 // stacks them.
 bool AboutAndOverlays(const QDir& folder, const QString& locale) {
-  auto* window = new QWidget;
-  window->setStyleSheet("background-color: rgb(255, 255, 255);");
-  window->setFixedSize(353, 595);
-  (new AboutScreenForm(window))->setGeometry(0, 0, 353, 595);
+  QWidget* window = WhiteWindow();
+  FillWindow(new AboutScreenForm(window));
   auto* popup = new PopupScreenForm(window);
   auto* popup2 = new PopupScreenForm2(window);
   for (QWidget* overlay : {static_cast<QWidget*>(popup), static_cast<QWidget*>(popup2)}) {
-    overlay->setGeometry(0, 0, 353, 595);
+    FillWindow(overlay);
     overlay->hide();
   }
-  window->show();
-  Settle(300);
+  ShowAndSettle(window);
   bool saved = Save(window, folder, "about_" + locale);
   popup->showConfirmation(true);
   saved = Save(window, folder, "delete_panel_" + locale) && saved;
@@ -171,8 +183,7 @@ bool Profiles(const QDir& folder, const QString& locale) {
   auto* screen = new ProfileScreenForm;
   QWidget* window = Window(screen);
   screen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  window->show();
-  Settle(400);
+  ShowAndSettle(window, 400);
   saved = Save(window, folder, "profiles_empty_" + locale) && saved;
   fake_engine::SetText("Lib_ProfileList", three.toStdString());
   screen->startRefreshTimer();
@@ -181,7 +192,7 @@ bool Profiles(const QDir& folder, const QString& locale) {
   ProfileItemForm* first = screen->cards().value(0);
   if (first) {
     first->toggleOptions(true);
-    while (first->slider()->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
+    WaitForSlide(first->slider());
   }
   saved = first && Save(window, folder, "profiles_open_" + locale) && saved;
   delete window;
@@ -196,8 +207,7 @@ bool MainWindowShots(const QDir& folder, const QString& locale) {
                            "ssid": "home-wifi", "updated": 1749981600, "expires": 1785920400,
                            "isexpired": false, "isauthfailed": false, "isrevoked": false}]})");
   auto* window = new MainWindow;
-  window->show();
-  Settle(400);
+  ShowAndSettle(window, 400);
   bool saved = Save(window, folder, "window_" + locale);
   window->showToast(QStringLiteral("Your device will try to reconnect to the internet using one of the installed "
                                    "network profile.\n\nYou may exit the app."),
@@ -227,8 +237,7 @@ bool Buttons(const QDir& folder) {
     if (QLatin1String(state) == QLatin1String("hover")) std::copy(buttons, buttons + 2, hovered);
     column->addLayout(row);
   }
-  sheet->show();
-  Settle(300);
+  ShowAndSettle(sheet);
   // Hover needs the pointer itself over the button.
   bool saved = true;
   const char* names[2] = {"buttons_hover_primary", "buttons_hover_secondary"};
@@ -266,16 +275,13 @@ bool SendLogsQuestion(const QDir& folder, const QString& locale) {
 // The step indicator as the processing screen holds it: under way, complete,
 // and after the failure codes -49 and -18.
 bool Steps(const QDir& folder, const QString& locale) {
-  auto* window = new QWidget;
-  window->setStyleSheet("background-color: rgb(255, 255, 255);");
-  window->setFixedSize(353, 150);
+  QWidget* window = WhiteWindow(150);
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* steps = new StepAreaForm(window);
   steps->setMinimumSize(352, 150);
   layout->addWidget(steps);
-  window->show();
-  Settle(300);
+  ShowAndSettle(window);
   bool saved = true;
   for (int v : {0, 200, 360}) {
     steps->setProgress(v);
@@ -311,9 +317,7 @@ bool CredentialCards(const QDir& folder, const QString& locale) {
            "revoked_at": "2025-06-10T08:30:00Z"})",
        false},
   };
-  auto* window = new QWidget;
-  window->setStyleSheet("background-color: rgb(255, 255, 255);");
-  window->setFixedSize(353, 5 * 126 + 12);
+  QWidget* window = WhiteWindow(5 * 126 + 12);
   auto* layout = new QVBoxLayout(window);
   layout->setSpacing(6);
   QList<SelfServiceItemForm*> shown;
@@ -323,12 +327,11 @@ bool CredentialCards(const QDir& folder, const QString& locale) {
     layout->addWidget(form);
     shown << form;
   }
-  window->show();
-  Settle(300);
+  ShowAndSettle(window);
   bool saved = Save(window, folder, "credential_cards_" + locale);
   for (SelfServiceItemForm* card : {shown[0], shown[4]}) {
     card->animateOptions(true);
-    while (card->slider()->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
+    WaitForSlide(card->slider());
   }
   saved = Save(window, folder, "credential_cards_open_" + locale) && saved;
   delete window;

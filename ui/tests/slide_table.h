@@ -1,5 +1,6 @@
-// End states of a card's options slide, shared by the tests of every card
-// that slides with CardSlider.
+// End states of a card's options slide, and the keys and mouse buttons that
+// open and close it, shared by the tests of every card that slides with
+// CardSlider.
 #ifndef PALVINE_UI_SLIDE_TABLE_H
 #define PALVINE_UI_SLIDE_TABLE_H
 
@@ -11,6 +12,7 @@
 #include <functional>
 
 #include "cardslider.h"
+#include "ui_test_support.h"
 
 // Steps: 'o' asks the card to open, 'c' to close, 'h' jumps the running slide
 // half way, 'e' lets the running slide end on its own timer. Steps with
@@ -59,6 +61,56 @@ inline void CheckSlide(QWidget* card, CardSlider* slider, const std::function<vo
     if (card->layout()) card->layout()->activate();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   }
+}
+
+// The keys every card shares: Return, Enter and Space open and close it,
+// others do not. A card adds its own rows after these.
+inline void AddToggleKeyRows() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("toggles");
+  QTest::newRow("Return") << int(Qt::Key_Return) << true;
+  QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+  QTest::newRow("Space") << int(Qt::Key_Space) << true;
+  QTest::newRow("A") << int(Qt::Key_A) << false;
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+}
+
+// The key reaches the card from the focused face, and once open from the
+// panel, which takes the focus; closing gives the focus back to the face
+// rather than moving it past the disabled panel. The card must be shown in
+// the active window.
+inline void CheckKeyToggle(QWidget* card, const std::function<bool()>& isOpen, int key, bool toggles) {
+  auto* face = Child<QWidget>(card, "widgetCard");
+  auto* panel = Child<QWidget>(card, "widgetOptions");
+  QVERIFY(face && panel);
+  face->setFocus();
+  QTRY_VERIFY(face->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+  QCOMPARE(isOpen(), toggles);
+  if (!toggles) return;
+  QVERIFY(panel->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+  QVERIFY(!isOpen());
+  QVERIFY(face->hasFocus());
+}
+
+inline void AddMouseButtonRows() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("left") << int(Qt::LeftButton);
+  QTest::newRow("right") << int(Qt::RightButton);
+  QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+// Any button pressed on the face's `label` opens the card; pressed on the
+// face beside the panel, it closes the card again.
+inline void CheckMouseToggle(QWidget* card, const std::function<bool()>& isOpen, const char* label, int button) {
+  auto* onLabel = Child<QWidget>(card, label);
+  auto* face = Child<QWidget>(card, "widgetCard");
+  QVERIFY(onLabel && face);
+  QTest::mousePress(onLabel, Qt::MouseButton(button));
+  QVERIFY(isOpen());
+  QTest::mousePress(face, Qt::MouseButton(button), {}, QPoint(150, 20));
+  QVERIFY(!isOpen());
 }
 
 #endif  // PALVINE_UI_SLIDE_TABLE_H

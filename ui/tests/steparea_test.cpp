@@ -22,6 +22,7 @@ const QColor kBlue(0, 0, 255);
 const char kL1[] = "Connecting to server";
 const char kL2[] = "Downloading profile";
 const char kL3[] = "Configuring profile";
+const char* const kLabels[3] = {"label1", "label2", "label3"};
 
 QString AccessibleName(QWidget* widget) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
@@ -32,6 +33,22 @@ QString AccessibleName(QWidget* widget) {
 bool ShowsGrey(QLabel* label) {
   label->ensurePolished();
   return label->palette().color(QPalette::WindowText) == kGreyText;
+}
+
+// The first step's label is never grey; the later two are grey together.
+void CheckLaterLabelsGrey(StepAreaForm* form, bool grey) {
+  QVERIFY(!ShowsGrey(form->findChild<QLabel*>(kLabels[0])));
+  QCOMPARE(ShowsGrey(form->findChild<QLabel*>(kLabels[1])), grey);
+  QCOMPARE(ShowsGrey(form->findChild<QLabel*>(kLabels[2])), grey);
+}
+
+// A failure at `failedAt` (a magnitude), or else progress `v`.
+void ShowState(StepAreaForm* form, int v, int failedAt) {
+  if (failedAt) {
+    form->setFailedAt(failedAt);
+  } else {
+    form->setProgress(v);
+  }
 }
 
 // The form inside a window of the processing screen's width, as the screen
@@ -63,8 +80,7 @@ QImage RenderOnBlue(QWidget* widget) {
 std::array<QPoint, 3> Anchors(StepAreaForm* form) {
   const QRect bar = form->findChild<QProgressBar*>("progressBar")->geometry();
   std::array<QPoint, 3> anchors;
-  const char* names[3] = {"label1", "label2", "label3"};
-  for (int i = 0; i < 3; ++i) anchors[i] = StepAreaForm::stepAnchorPoint(form->findChild<QLabel*>(names[i])->geometry(), bar);
+  for (int i = 0; i < 3; ++i) anchors[i] = StepAreaForm::stepAnchorPoint(form->findChild<QLabel*>(kLabels[i])->geometry(), bar);
   return anchors;
 }
 
@@ -97,9 +113,7 @@ class StepAreaTest : public QObject {
     QCOMPARE(label3->text(), QString(kL3));
     // The labels stay out of the window's spoken screen text.
     for (QLabel* label : {label1, label2, label3}) QCOMPARE(AccessibleName(label), QStringLiteral("."));
-    QVERIFY(!ShowsGrey(label1));
-    QVERIFY(ShowsGrey(label2));
-    QVERIFY(ShowsGrey(label3));
+    CheckLaterLabelsGrey(&form, true);
     auto* bar = form.findChild<QProgressBar*>("progressBar");
     QVERIFY(bar);
     QCOMPARE(bar->minimum(), 0);
@@ -139,9 +153,7 @@ class StepAreaTest : public QObject {
     form->setProgress(v);
     QCOMPARE(form->progress(), v);
     QCOMPARE(form->findChild<QProgressBar*>("progressBar")->value(), barValue);
-    QVERIFY(!ShowsGrey(form->findChild<QLabel*>("label1")));
-    QCOMPARE(ShowsGrey(form->findChild<QLabel*>("label2")), labelsGrey);
-    QCOMPARE(ShowsGrey(form->findChild<QLabel*>("label3")), labelsGrey);
+    CheckLaterLabelsGrey(form, labelsGrey);
     QCOMPARE(form->failedStep(), keepsMark ? 2 : 0);
     QCOMPARE(AccessibleName(form), keepsMark ? summary : QString());
 
@@ -185,9 +197,7 @@ class StepAreaTest : public QObject {
     form.setFailedAt(magnitude);
     QCOMPARE(form.progress(), progress);
     QCOMPARE(form.failedStep(), step);
-    QVERIFY(!ShowsGrey(form.findChild<QLabel*>("label1")));
-    QCOMPARE(ShowsGrey(form.findChild<QLabel*>("label2")), labelsGrey);
-    QCOMPARE(ShowsGrey(form.findChild<QLabel*>("label3")), labelsGrey);
+    CheckLaterLabelsGrey(&form, labelsGrey);
     QCOMPARE(AccessibleName(&form), summary);
   }
 
@@ -432,11 +442,7 @@ class StepAreaTest : public QObject {
     QFETCH(QPoint, offset);
     QFETCH(QColor, colour);
     StepHost host;
-    if (failedAt) {
-      host.form->setFailedAt(failedAt);
-    } else {
-      host.form->setProgress(v);
-    }
+    ShowState(host.form, v, failedAt);
     const QImage image = RenderOnBlue(host.form);
     QCOMPARE(ColourText(image.pixelColor(Anchors(host.form)[step - 1] + offset)), ColourText(colour));
   }
@@ -467,11 +473,7 @@ class StepAreaTest : public QObject {
     QFETCH(int, line);
     QFETCH(QColor, colour);
     StepHost host;
-    if (failedAt) {
-      host.form->setFailedAt(failedAt);
-    } else {
-      host.form->setProgress(v);
-    }
+    ShowState(host.form, v, failedAt);
     const std::array<QPoint, 3> anchors = Anchors(host.form);
     const QPoint upper = anchors[line - 1];
     const QImage image = RenderOnBlue(host.form);
@@ -494,9 +496,8 @@ class StepAreaTest : public QObject {
     StepHost host(direction);
     StepAreaForm* form = host.form;
     const std::array<QPoint, 3> anchors = Anchors(form);
-    const char* names[3] = {"label1", "label2", "label3"};
     for (int i = 0; i < 3; ++i) {
-      const QRect label = form->findChild<QLabel*>(names[i])->geometry();
+      const QRect label = form->findChild<QLabel*>(kLabels[i])->geometry();
       QVERIFY(label.width() > 0);
       const QRect ring(anchors[i] - QPoint(14, 14), QSize(29, 29));  // with the pen's outer half
       QVERIFY(form->rect().contains(ring));
