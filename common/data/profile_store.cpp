@@ -108,9 +108,9 @@ bool LegacyNormalize(const SecureBytes& plaintext, std::vector<PalvineProfile>& 
         log::Error(Str(kLegacyConversionError, json::TopLevelError(element, "map[string]interface {}")));
         return false;
       }
-      replaced |= NormalizeTokenField(element, "mOtp");
-      auto token = element.find(json::SecureString("mAccessToken"));
-      if (token != element.end() && token->is_object()) replaced |= NormalizeTokenField(*token, "access_token");
+      replaced |= NormalizeTokenField(element, keys::kOtp);
+      auto token = element.find(json::SecureString(keys::kProfileAccessToken));
+      if (token != element.end() && token->is_object()) replaced |= NormalizeTokenField(*token, keys::kAccessToken);
     }
   }
   log::Info(replaced ? kLegacyNormalized : kLegacyNoNormalization);

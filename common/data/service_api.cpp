@@ -82,52 +82,28 @@ bool AcceptFlatObject(bool parsed, const std::string& parseError, const json::Js
   return false;
 }
 
-bool FlatBool(const json::Json& doc, std::string_view key) {
-  if (!doc.is_object()) return false;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (std::string_view(it.key().data(), it.key().size()) != key) continue;
-    return it.value().is_boolean() && it.value().get<bool>();
-  }
-  return false;
-}
-
 void WipeRecord(tempAccessTokenData& record) { Erase(record.Tt); }
 void WipeRecord(UserInfoData&) {}
 void WipeRecord(WiredConfigData& record) { Erase(record.MestToken); }
 void WipeRecord(WirelessConfigData& record) { Erase(record.MestToken); }
 void WipeRecord(PasspointConfigData& record) { Erase(record.MestToken); }
+void WipeRecord(BrowserRedirectData& record) { Erase(record.Mtoken); }
 
 void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
   json::Json doc;
   std::string error;
   bool parsed = ParseReceivedJson(AsText(body), doc, error);
   if (!AcceptFlatObject(parsed, error, doc, FlatKind::Text)) return;
-  record.Mconfig = FlatText(doc, "config_endpoint");
-  record.Mest = FlatText(doc, "est_endpoint");
-  record.Mpasspoint = FlatText(doc, "passpoint_endpoint");
-  record.Mwired = FlatText(doc, "wired_endpoint");
-  record.MreauthUrl = FlatText(doc, "reauth_url");
-  record.Mtoken = FlatText(doc, "token_endpoint");
-  record.MuserInfo = FlatText(doc, "userinfo_endpoint");
-  record.Mevents = FlatText(doc, "events_endpoint");
-  record.Mwireless = FlatText(doc, "wireless_endpoint");
-  record.MselfServicepoint = FlatText(doc, "self_service_endpoint");
+  ReadFlat(doc, record);
 }
 
 void jsonBytesToAccessTokenData(const SecureBytes& body, tempAccessTokenData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatSecret(doc, "access_token"); });
+  DecodeServiceAnswer(body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text);
 }
 
 void jsonBytesToUserInfoData(const SecureBytes& body, UserInfoData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const UserInfoData& r) { return r.MorganizationName.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, UserInfoData& r) {
-        r.MdisplayName = FlatText(doc, "display_name");
-        r.MuserName = FlatText(doc, "username");
-        r.MorganizationName = FlatText(doc, "organization_name");
-      });
+  DecodeServiceAnswer(body, record, [](const UserInfoData& r) { return r.MorganizationName.empty(); },
+                      FlatKind::Text);
 }
 
 // ---- requests that open an add or a refresh ----
