@@ -9,8 +9,8 @@
 #include "common/data/service_api.h"
 #include "common/network_connections.h"
 #include "common/operation_status.h"
-#include "common/profile_add.h"
 #include "common/profile_list.h"
+#include "common/profile_steps.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {
@@ -47,17 +47,6 @@ std::string EncodeIndexError(std::string_view reason) {
   return writer.Text();
 }
 
-void SendRefreshEvent(bool success, const std::string& time) {
-  const DisplayProfileOperationFormat& result = LastOperationResult();
-  ProvisioningEvent event;
-  event.MeventType = success ? kEventSuccess : kEventRefreshFailure;
-  event.Mtimestamp = time;
-  event.Mmessage = success ? std::string(kEventRefreshSucceeded) : result.error.value_or("");
-  event.Mdetail = success ? std::string() : result.detail;
-  // To the events endpoint held now, with an API key present but empty.
-  SendEventLog(event, {}, SecureBytes{});
-}
-
 }  // namespace
 
 std::string ProfileRefresh(std::string_view index) {
@@ -88,7 +77,7 @@ std::string ProfileRefresh(std::string_view index) {
   std::string time = EventTime();
   if (code == 100) {
     setProfileAddStatus(100);
-    SendRefreshEvent(true, time);
+    SendProfileEvent(true, time, kEventRefreshSucceeded, kEventRefreshFailure);
     return std::string(kRefreshSucceeded);
   }
 
@@ -99,7 +88,7 @@ std::string ProfileRefresh(std::string_view index) {
   }
   setProfileAddStatus(code);
   std::string document = EncodeOperationResult(LastOperationResult());
-  SendRefreshEvent(false, time);
+  SendProfileEvent(false, time, kEventRefreshSucceeded, kEventRefreshFailure);
   return document;
 }
 
