@@ -10,6 +10,7 @@ struct StatusState {
   std::mutex lock;  // profileAddStatusLock
   int64_t percent = 0;
   DisplayProfileOperationFormat status;
+  std::string failedUrl;
 };
 
 // Engine-wide state lives for the whole process: a background add may still
@@ -87,6 +88,18 @@ std::string ProfileAddStatusDetail() {
 std::atomic<bool>& ProfileAuthFailed() {
   static std::atomic<bool>* flag = new std::atomic<bool>(false);
   return *flag;
+}
+
+void PublishFailedUrl(const std::string& url) {
+  StatusState& state = Status();
+  std::lock_guard guard(state.lock);
+  state.failedUrl = url;
+}
+
+std::string PublishedFailedUrl() {
+  StatusState& state = Status();
+  std::lock_guard guard(state.lock);
+  return state.failedUrl;
 }
 
 std::mutex& OperationLock() {

@@ -43,6 +43,12 @@ void ReadProfileAddStatus(int64_t& code, DisplayProfileOperationFormat& record);
 
 std::atomic<bool>& ProfileAuthFailed();
 
+// The working profile's re-authentication URL, published with the status
+// whenever the working profile's endpoints change, so a poller never reads
+// the working profile while an operation rewrites it.
+void PublishFailedUrl(const std::string& url);
+std::string PublishedFailedUrl();
+
 // Held for the whole of every add, refresh, delete, credential list and
 // revocation, so two profile operations never overlap.
 std::mutex& OperationLock();

@@ -14,6 +14,7 @@
 #include "common/logger/log.h"
 #include "common/network_connections.h"
 #include "common/operation_status.h"
+#include "common/utilities/c_boundary.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {
@@ -49,7 +50,7 @@ int64_t RunAdd(std::string_view link) {
   ClearWorkingState();
   std::string stepLog;
 
-  if (!ParseBrowserData(link)) {
+  if (!Guarded(kAddStep0, false, [&] { return ParseBrowserData(link); })) {
     stepLog.append(kAddStep0).append(kStepFailed);
     FailProfileStep(stepLog, kErrorInvalidSyntax, -9);
     return -9;
@@ -75,21 +76,35 @@ void WipeWorkingTokens() {
 
 std::string ProfileAdd(std::string_view link) {
   std::lock_guard operation(OperationLock());
-  int64_t code = RunAdd(link);
-  std::string time = EventTime();
-  bool success = code == 100;
-  if (success) {
-    ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
-    setProfileAddStatus(100);
-    SendProfileEvent(true, time, kEventAddSucceeded, kEventFailure);
-  } else {
-    SendProfileEvent(false, time, kEventAddSucceeded, kEventFailure);
-    setProfileAddStatus(code);
+  struct WipeOnExit {
+    ~WipeOnExit() { WipeWorkingTokens(); }
+  } wipe;
+  int64_t code = 0;
+  try {
+    code = RunAdd(link);
+  } catch (...) {
+    // Every step catches its own; this is what lies between them.
+    LogCaughtException("the profile add");
+    code = InterruptedStepCode();
   }
-  ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
-  std::string document = EncodeOperationResult(LastOperationResult());
-  WipeWorkingTokens();
-  return document;
+  try {
+    std::string time = EventTime();
+    bool success = code == 100;
+    if (success) {
+      ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+      setProfileAddStatus(100);
+      SendProfileEvent(true, time, kEventAddSucceeded, kEventFailure);
+    } else {
+      SendProfileEvent(false, time, kEventAddSucceeded, kEventFailure);
+      setProfileAddStatus(code);
+    }
+    ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
+    return EncodeOperationResult(LastOperationResult());
+  } catch (...) {
+    // The caller logs it; the final code must be out before.
+    if (ProfileAddStatusPercent() != code) setProfileAddStatus(code);
+    throw;
+  }
 }
 
 void WaitForBackgroundAdd() {
@@ -108,10 +123,13 @@ void ProfileAddAsync(std::string_view link) {
     background.ended.wait(lock, [&] { return !background.running; });
     background.running = true;
   }
-  ResetProfileAddStatus();
+  // From here on the add must end through `run`, or no later add could start.
+  Guarded("the profile add's start", [] { ResetProfileAddStatus(); });  // resets before it logs
   ProfileAuthFailed().store(false);
   auto run = [](std::string link) {
-    ProfileAdd(link);
+    // The status already carries the outcome; the thread must end cleanly
+    // whatever happened, or no later add could start.
+    Guarded("the background add", [&] { ProfileAdd(link); });
     Erase(link);
     BackgroundAdd& state = Background();
     {
@@ -122,9 +140,9 @@ void ProfileAddAsync(std::string_view link) {
   };
   try {
     std::thread(run, copy).detach();
-  } catch (const std::system_error& e) {
-    log::Error(std::string(kBackgroundStartFailed) + e.what());
-    run(copy);
+  } catch (const std::exception& e) {
+    Guarded("the profile add's start", [&] { log::Error(std::string(kBackgroundStartFailed) + e.what()); });
+    run(std::move(copy));
   }
   Erase(copy);
 }

@@ -7,6 +7,7 @@
 #include "common/data/engine_state.h"
 #include "common/data/profile_store.h"
 #include "common/logger/log.h"
+#include "common/operation_status.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {
@@ -111,6 +112,6 @@ std::string ProfileList() {
 
 int64_t ProfileCount() { return GetProfileCount(); }
 
-std::string ProfileGetFailedUrl() { return Engine().CurrentProfile.Mendpoints.MreauthUrl; }
+std::string ProfileGetFailedUrl() { return PublishedFailedUrl(); }
 
 }  // namespace palvine

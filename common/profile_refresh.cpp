@@ -11,6 +11,7 @@
 #include "common/operation_status.h"
 #include "common/profile_list.h"
 #include "common/profile_steps.h"
+#include "common/utilities/c_boundary.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {
@@ -67,10 +68,16 @@ std::string ProfileRefresh(std::string_view index) {
   stepLog.append(kRefreshStep0).append(kStepDone);
   setProfileAddStatus(10);
 
-  ClearWorkingState();
-  SetCurrentProfile(std::move(stored));
-
-  int64_t code = RunCheckedProfileSteps(kRefreshSteps, stepLog);
+  int64_t code = 0;
+  try {
+    ClearWorkingState();
+    SetCurrentProfile(std::move(stored));
+    code = RunCheckedProfileSteps(kRefreshSteps, stepLog);
+  } catch (...) {
+    // Every step catches its own; this is what lies between them.
+    LogCaughtException("the profile refresh");
+    code = InterruptedStepCode();
+  }
 
   PalvineProfile& working = Engine().CurrentProfile;
   ProfileAuthFailed().store(working.MAuthFailed);

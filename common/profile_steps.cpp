@@ -5,6 +5,7 @@
 #include "common/logger/log.h"
 #include "common/network/devices.h"
 #include "common/operation_status.h"
+#include "common/utilities/c_boundary.h"
 
 namespace palvine {
 
@@ -19,7 +20,8 @@ void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t
 int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog) {
   for (const ProfileStep& step : steps) {
     stepLog.append(step.text);
-    if (!step.run()) {
+    // An exception fails its step like any other failure of it.
+    if (!Guarded(step.text, false, step.run)) {
       stepLog.append(kStepFailed);
       int64_t code = -(step.code - 1);
       FailProfileStep(stepLog, step.error, code);
@@ -44,7 +46,10 @@ int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& 
 }
 
 WiredCheck CheckWiredInterface(std::string& stepLog) {
-  if (!GetInterfaceName(false).empty()) return WiredCheck::Ok;
+  // A query that throws found no interface, like one the bus refuses.
+  if (!Guarded("the wired interface check", std::string(), [] { return GetInterfaceName(false); }).empty()) {
+    return WiredCheck::Ok;
+  }
   const EndPointsData& endpoints = Engine().endPoints;
   if (endpoints.Mwireless.empty() && endpoints.Mpasspoint.empty()) {
     stepLog.append(kNoWiredCapability);
@@ -55,6 +60,11 @@ WiredCheck CheckWiredInterface(std::string& stepLog) {
   log::Warn(kNoWiredInterfaceLog);
   stepLog.append(kNoWiredInterfaceNote);
   return WiredCheck::Warned;
+}
+
+int64_t InterruptedStepCode() {
+  int64_t code = ProfileAddStatusPercent();
+  return code >= 0 && code < 100 ? -(code + 9) : code;
 }
 
 std::string EventTime() { return FormatRfc3339Seconds(Time::Now()); }

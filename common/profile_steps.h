@@ -55,6 +55,10 @@ int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog
 // `result` true and the whole log. Returns 100 or the failure code.
 int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog);
 
+// The failure code of the step an exception interrupted, from the last
+// published code (a final code is kept). Step codes climb by ten.
+int64_t InterruptedStepCode();
+
 // Outcome of the wired check before the steps of an add or refresh.
 enum class WiredCheck { Ok, Warned, Failed };
 // Appends the check's notes to `stepLog` and logs them.

@@ -4,41 +4,23 @@
 #include <string>
 
 #include "common/instance.h"
-#include "common/utilities/out_text.h"
+#include "common/utilities/c_boundary.h"
 
 using palvine::InText;
 
 int64_t Lib_StartInstance(const char* argument) {
-  try {
-    return palvine::StartInstance({}, std::string(InText(argument)));
-  } catch (...) {
-    return 1;
-  }
+  return palvine::Guarded("Lib_StartInstance", int64_t{1},
+                          [&] { return palvine::StartInstance({}, std::string(InText(argument))); });
 }
 
 void Lib_StopInstance(void) {
-  try {
-    palvine::StopInstance({});
-  } catch (...) {
-  }
+  palvine::Guarded("Lib_StopInstance", [] { palvine::StopInstance({}); });
 }
 
 int64_t Lib_GetInstancePrams(char** out) {
-  std::string text;
-  try {
-    text = palvine::GetParamsFromOtherInstance();
-  } catch (...) {
-    text.clear();
-  }
-  return palvine::OutText(text, out);
+  return palvine::GuardedText("Lib_GetInstancePrams", out, [] { return palvine::GetParamsFromOtherInstance(); });
 }
 
 int64_t Lib_GetParamsFilePath(char** out) {
-  std::string text;
-  try {
-    text = palvine::GetParamsFilePath();
-  } catch (...) {
-    text.clear();
-  }
-  return palvine::OutText(text, out);
+  return palvine::GuardedText("Lib_GetParamsFilePath", out, [] { return palvine::GetParamsFilePath(); });
 }

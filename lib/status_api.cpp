@@ -2,10 +2,14 @@
 #include "palvine.h"
 
 #include "common/operation_status.h"
-#include "common/utilities/out_text.h"
+#include "common/utilities/c_boundary.h"
 
-int64_t Lib_ProfileAddStatusPercent(void) { return palvine::ProfileAddStatusPercent(); }
+int64_t Lib_ProfileAddStatusPercent(void) {
+  return palvine::Guarded("Lib_ProfileAddStatusPercent", int64_t{0}, [] { return palvine::ProfileAddStatusPercent(); });
+}
 
-int64_t Lib_ProfileAddStatusDetail(char** out) { return palvine::OutText(palvine::ProfileAddStatusDetail(), out); }
+int64_t Lib_ProfileAddStatusDetail(char** out) {
+  return palvine::GuardedText("Lib_ProfileAddStatusDetail", out, [] { return palvine::ProfileAddStatusDetail(); });
+}
 
 bool Lib_ProfileAddStatusAuthFailed(void) { return palvine::ProfileAuthFailed().load(); }

@@ -115,6 +115,21 @@ TEST(Devices, WithoutABusTheListIsEmpty) {
   EXPECT_EQ(messages[1], Error(std::string(kErrorSystemBus) + "no such file or directory"));
 }
 
+TEST(Devices, ANetworkManagerThatNeverAnswersTimesOut) {
+  SystemBusMock bus;
+  bus.AddEthernetDevice("eth0", "eth0");
+  bus.DelayGetDevices(60);
+  // The bus library's default call time-out, shortened through its own setting.
+  ScopedEnv timeout("SYSTEMD_BUS_TIMEOUT", "1s");
+
+  LogFile log;
+  EXPECT_EQ(GetInterfaceName(false), "");
+  auto messages = log.Finish();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(messages[1].starts_with(Error(kErrorAllDevices))) << messages[1];
+  EXPECT_NE(messages[1].find("timed out"), std::string::npos) << messages[1];
+}
+
 TEST(Devices, ABusWithoutNetworkManagerHasNoDevices) {
   SystemBusMock bus(false);
 

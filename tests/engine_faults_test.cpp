@@ -16,7 +16,9 @@
 #include "common/data/profile_store.h"
 #include "common/profile_add.h"
 #include "common/utilities/encryption.h"
+#include "common/service/rpc_client.h"
 #include "lib/palvine.h"
+#include "tests/support/memory.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
@@ -42,7 +44,10 @@ std::vector<PalvineProfile> DecryptStore(const std::string& path) {
 class EngineFaults : public testing::Test {
  protected:
   void SetUp() override { https::SetWaitLimitsForTesting(std::chrono::milliseconds(1500), std::chrono::seconds(1)); }
-  void TearDown() override { https::ResetWaitLimitsForTesting(); }
+  void TearDown() override {
+    https::ResetWaitLimitsForTesting();
+    ResetReplyWaitForTesting();
+  }
 };
 
 TEST_F(EngineFaults, ProvisioningServiceFaults) {
@@ -63,6 +68,9 @@ TEST_F(EngineFaults, ProvisioningServiceFaults) {
       {"ca certificates close mid-answer", R"({"cacerts": {"est": {"pkcs7": ["ca"]}, "close_after": 20}})", -59},
       {"enrollment garbage", R"({"simpleenroll": {"body": "AAAA"}})", -69},
       {"enrollment stalls", R"({"simpleenroll": {"stall_after": 0, "stall": 30}})", -69},
+      {"token answer of 1 GiB", R"({"token": {"fill": {"size": 1073741824}, "chunked": true}})", -29},
+      {"ca certificates of 1 GiB", R"({"cacerts": {"fill": {"size": 1073741824}, "content_length": "none"}})", -59},
+      {"enrollment answer of 1 GiB", R"({"simpleenroll": {"fill": {"size": 1073741824}}})", -69},
   };
   ProvisioningWorld world;
   ASSERT_EQ(AddAndWait(world.Link()), 100);  // one stored profile to protect
@@ -111,6 +119,24 @@ TEST_F(EngineFaults, LocalNetworkServiceFaults) {
   EXPECT_EQ(AddAndWait(world.Link("t6")), -79);
   EXPECT_EQ(test::ReadFile(store), before);
   EXPECT_EQ(DecryptStore(store).size(), 1u);
+}
+
+TEST_F(EngineFaults, HostileLocalServiceFailsTheInstallStep) {
+  SetReplyWaitForTesting(std::chrono::seconds(1));
+  ProvisioningWorld world;
+  ASSERT_EQ(AddAndWait(world.Link()), 100);
+  std::string store = world.DataFile("profiles.wyqdata");
+  std::string before = test::ReadFile(store);
+  test::ResetPeakResident();
+  for (const char* mode : {"empty-fields", "flood", "endless", "silent", "mute"}) {
+    SCOPED_TRACE(mode);
+    test::RawRpcPeer peer(mode);
+    EXPECT_EQ(AddAndWait(world.Link("t")), -79);
+    EXPECT_EQ(test::ReadFile(store), before);
+  }
+  if (test::kMemoryIsMeasurable) {
+    EXPECT_LT(test::PeakResident(), 64 * test::kMiB);
+  }
 }
 
 TEST_F(EngineFaults, NoBusMeansNoWiredInterface) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/support/memory.h"
 #include "tests/support/provisioning_service.h"
 #include "tests/support/test_support.h"
 
@@ -436,6 +437,134 @@ TEST_F(HttpsClientTest, RequestWaitsWhileTheServiceHoldsIt) {
   worker.join();
   EXPECT_TRUE(response.ok()) << response.cause;
   EXPECT_EQ(AsText(response.body), R"({"access_token":"late"})");
+}
+
+TEST_F(HttpsClientTest, TrickledAnswerFailsAtTheTotalLimit) {
+  https::SetWaitLimitsForTesting(std::chrono::seconds(30), std::chrono::seconds(30));
+  https::SetTotalLimitForTesting(std::chrono::seconds(2));
+  // One byte every half second never trips the no-data limit.
+  service_.SetScenario(R"({"routes": {"/trickle": {"body": "0123456789abcdefghij", "trickle": 0.5}}})");
+  Response trickled = https::Perform(Get(service_.Url("/trickle")));
+  EXPECT_EQ(trickled.failure, Failure::Read);
+  EXPECT_EQ(trickled.status, 200);
+  EXPECT_THAT(trickled.cause, HasSubstr("timed out"));
+  EXPECT_LT(trickled.body.size(), 20u);
+
+  // The limit bounds the whole request, the wait for the answer included.
+  service_.SetScenario(R"({"userinfo": {"delay": 4}})");
+  Response late = https::Perform(Get(service_.Url("/userinfo")));
+  EXPECT_EQ(late.failure, Failure::Send);
+  EXPECT_THAT(late.cause, HasSubstr("timed out"));
+}
+
+// ---- bounded answers ----
+
+TEST_F(HttpsClientTest, AnswerOverTheLimitOfItsKindFails) {
+  constexpr int64_t kGiB = int64_t{1} << 30;
+  struct Row {
+    const char* what;
+    https::AnswerKind kind;
+    int64_t size;
+    const char* framing;  // scenario keys that frame the body
+    bool fits;
+  };
+  const int64_t json = https::kJsonAnswerLimit;
+  const int64_t est = https::kEstAnswerLimit;
+  const std::vector<Row> rows = {
+      {"JSON, 1 GiB declared", https::AnswerKind::Json, kGiB, "", false},
+      {"JSON, 1 GiB until the connection closes", https::AnswerKind::Json, kGiB, R"("content_length": "none",)", false},
+      {"JSON, 1 GiB chunked", https::AnswerKind::Json, kGiB, R"("chunked": true,)", false},
+      {"JSON, one byte over", https::AnswerKind::Json, json + 1, R"("chunked": true,)", false},
+      {"JSON, exactly the limit", https::AnswerKind::Json, json, "", true},
+      {"EST, 1 GiB declared", https::AnswerKind::Est, kGiB, "", false},
+      {"EST, 1 GiB until the connection closes", https::AnswerKind::Est, kGiB, R"("content_length": "none",)", false},
+      {"EST, 1 GiB chunked", https::AnswerKind::Est, kGiB, R"("chunked": true,)", false},
+      {"EST, one byte over, declared", https::AnswerKind::Est, est + 1, "", false},
+      {"EST, exactly the limit", https::AnswerKind::Est, est, R"("chunked": true,)", true},
+  };
+  test::ResetPeakResident();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    service_.SetScenario(std::string(R"({"routes": {"/big": {)") + row.framing + R"("fill": {"size": )" +
+                         std::to_string(row.size) + R"(, "byte": "["}}}})");
+    Request request = Get(service_.Url("/big"));
+    request.answerKind = row.kind;
+    Response response = https::Perform(request);
+    EXPECT_EQ(response.status, 200);
+    if (row.fits) {
+      EXPECT_TRUE(response.ok()) << response.cause;
+      EXPECT_EQ(static_cast<int64_t>(response.body.size()), row.size);
+      continue;
+    }
+    EXPECT_EQ(response.failure, Failure::Read);
+    EXPECT_EQ(https::FailureLine(response, https::kGetTexts),
+              "Could not read response data : answer larger than the limit of " +
+                  std::to_string(https::AnswerLimit(row.kind)) + " bytes");
+    EXPECT_TRUE(response.body.empty());
+  }
+  if (test::kMemoryIsMeasurable) {
+    EXPECT_LT(test::PeakResident(), 64 * test::kMiB);
+  }
+}
+
+// ---- credentials stay with their origin ----
+
+TEST_F(HttpsClientTest, CredentialsAreNeverRedirectedToAnotherOrigin) {
+  SilentListener otherPort;
+  // The same service under another host name is another origin.
+  std::string otherHost = "https://localhost:" + std::to_string(service_.Port());
+  std::string elsewhere = "https://127.0.0.1:" + std::to_string(otherPort.port()) + "/userinfo";
+  service_.SetScenario(R"({"routes": {
+      "/same": {"redirect": {"to": "{base}/userinfo"}},
+      "/relative": {"redirect": {"to": "/userinfo", "status": 307}},
+      "/host": {"redirect": {"to": ")" + otherHost + R"(/userinfo"}},
+      "/port": {"redirect": {"to": ")" + elsewhere + R"("}},
+      "/late": {"redirect": {"to": ")" + otherHost + R"(/userinfo", "count": 3}}}})");
+  struct Row {
+    const char* what;
+    const char* path;
+    const char* header;
+    const char* value;
+    bool followed;
+  };
+  const std::vector<Row> rows = {
+      {"API key, same origin", "/same", "X-Tindrasol-Api-Key", "key-1", true},
+      {"API key, relative location", "/relative", "X-Tindrasol-Api-Key", "key-1", true},
+      {"API key, other host", "/host", "X-Tindrasol-Api-Key", "key-1", false},
+      {"API key, other port", "/port", "X-Tindrasol-Api-Key", "key-1", false},
+      {"API key, other host after same-origin hops", "/late", "X-Tindrasol-Api-Key", "key-1", false},
+      {"bearer token, same origin", "/same", "Authorization", "Bearer est-1", true},
+      {"bearer token, other host", "/host", "Authorization", "Bearer est-1", false},
+      {"empty API key, other host", "/host", "X-Tindrasol-Api-Key", "", true},
+      {"no credential, other host", "/host", nullptr, nullptr, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    service_.ClearJournal();
+    Request request = Get(service_.Url(row.path));
+    if (row.header != nullptr) request.AddHeader(row.header, row.value);
+    Response response = https::Perform(request);
+    auto journal = service_.Journal();
+    ASSERT_FALSE(journal.empty());
+    const JournalEntry& last = journal.back();
+    if (row.followed) {
+      ASSERT_TRUE(response.ok()) << response.cause;
+      EXPECT_EQ(response.status, 200);
+      EXPECT_EQ(last.route, "userinfo");
+      if (row.header != nullptr) {
+        EXPECT_EQ(last.Header(row.header), row.value);
+      }
+      continue;
+    }
+    EXPECT_EQ(response.failure, Failure::Send);
+    EXPECT_EQ(response.cause, https::kCrossOriginRedirect);
+    EXPECT_EQ(response.status, 0);
+    for (const auto& entry : journal) {
+      EXPECT_NE(entry.route, "userinfo");
+      EXPECT_NE(entry.Header("Host"), "localhost:" + std::to_string(service_.Port()));
+    }
+  }
+  EXPECT_FALSE(otherPort.Touched());
 }
 
 // ---- one client for a series ----

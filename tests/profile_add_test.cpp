@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/data/engine_state.h"
+#include "common/data/https_client.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
 #include "common/operation_status.h"
@@ -207,7 +208,8 @@ TEST(ProfileAdd, EachFailingStepEndsWithItsCodeTextsAndEventAndSavesNothing) {
 }
 
 // A field of a received record past its limit fails that step's decode like
-// malformed JSON: the add ends at the step's code and nothing is stored.
+// malformed JSON: the add ends at the step's code and nothing is stored. A
+// field too big for any answer already fails at the answer's size cap.
 TEST(ProfileAdd, OversizedFieldsEndTheAddAtTheirStepWithNothingStored) {
   auto answer = [](const char* route, nlohmann::json fields) {
     nlohmann::json defaults = {
@@ -225,12 +227,13 @@ TEST(ProfileAdd, OversizedFieldsEndTheAddAtTheirStepWithNothingStored) {
     const char* what;
     std::string scenario;
     int64_t code;
+    bool pastAnswerCap = false;
   } cases[] = {
       {"display name at the limit", answer("userinfo", {{"display_name", std::string(kMaxReceivedTextField, 'd')}}),
        100},
       {"display name past the limit",
        answer("userinfo", {{"display_name", std::string(kMaxReceivedTextField + 1, 'd')}}), -39},
-      {"display name of 100 MiB", answer("userinfo", {{"display_name", std::string(100 << 20, 'd')}}), -39},
+      {"display name of 100 MiB", answer("userinfo", {{"display_name", std::string(100 << 20, 'd')}}), -39, true},
       {"access token of 1 MiB", answer("token", {{"access_token", std::string(1 << 20, 't')}}), -29},
       {"SSID past the limit", answer("wireless", {{"ssid", std::string(kMaxReceivedTextField + 1, 's')}}), -49},
       {"CA text past its limit",
@@ -245,8 +248,10 @@ TEST(ProfileAdd, OversizedFieldsEndTheAddAtTheirStepWithNothingStored) {
       continue;
     }
     auto lines = world.TakeLog();
-    std::string decodeFailed = "[ERRO]:" + std::string(kDecodeFailed) + "json: field ";
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(decodeFailed); }));
+    std::string cause = c.pastAnswerCap ? std::string(https::kAnswerTooLarge) : "[ERRO]:" + std::string(kDecodeFailed) + "json: field ";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return c.pastAnswerCap ? l.find(cause) != std::string::npos : l.starts_with(cause);
+    }));
     EXPECT_FALSE(test::FileExists(world.DataFile("profiles.wyqdata")));
     EXPECT_EQ(GetProfileCount(), 0);
   }

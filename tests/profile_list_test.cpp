@@ -161,9 +161,12 @@ TEST_F(ProfileList, IndexTextParsing) {
 }
 
 TEST_F(ProfileList, FailedUrlIsTheWorkingProfilesReauthUrl) {
-  Engine().CurrentProfile.Mendpoints.MreauthUrl = "https://org/reauth?x=1&y=2";
+  PalvineProfile stored;
+  stored.Mendpoints.MreauthUrl = "https://org/reauth?x=1&y=2";
+  SetCurrentProfile(stored);
   EXPECT_EQ(Take(Lib_ProfileGetFailedUrl), "https://org/reauth?x=1&y=2");
-  Engine().CurrentProfile = PalvineProfile();
+  ClearWorkingState();
+  EXPECT_EQ(Take(Lib_ProfileGetFailedUrl), "");
 }
 
 }  // namespace

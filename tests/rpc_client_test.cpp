@@ -131,6 +131,59 @@ TEST(GobReply, ChecksMethodAndSequence) {
   }
 }
 
+// Type definitions a reader must not keep: fields per struct and types are
+// bounded, and so is the reply as a whole.
+TEST(GobReply, DefinitionsAreBounded) {
+  auto definition = [](int id, size_t fields) {
+    SecureBytes payload;
+    gob::AppendInt(payload, -id);
+    for (int b : {0x03, 0x01, 0x01, 0x01, int{'T'}, 0x01}) payload.push_back(static_cast<uint8_t>(b));
+    gob::AppendInt(payload, id);
+    payload.push_back(0x00);
+    payload.push_back(0x01);
+    gob::AppendUint(payload, fields);
+    payload.insert(payload.end(), fields, 0x00);
+    payload.push_back(0x00);
+    payload.push_back(0x00);
+    SecureBytes message;
+    gob::AppendUint(message, payload.size());
+    message.insert(message.end(), payload.begin(), payload.end());
+    return Text(message);
+  };
+  std::string eightTypes;
+  for (int id = 70; id < 77; ++id) eightTypes += definition(id, 3);  // with Response: eight
+  std::string nineTypes = eightTypes + definition(77, 3);
+  struct Case {
+    const char* what;
+    std::string reply;
+    const char* error;  // empty: the reply reads
+  } cases[] = {
+      {"64 fields", definition(70, 64) + kSuccessReply, ""},
+      {"65 fields", definition(70, 65) + kSuccessReply, "gob: struct of more than 64 fields"},
+      {"two million empty fields", definition(70, 2000000) + kSuccessReply, "gob: reply longer than 1048576 bytes"},
+      {"eight types", eightTypes + kSuccessReply, ""},
+      {"nine types", nineTypes + kSuccessReply, "gob: more than 8 types defined"},
+      {"a reply of 1 MiB", kResponseType + kSuccessReply.substr(kResponseType.size(), 25) +
+                                  Text([] {
+                                    SecureBytes m;
+                                    SecureBytes payload{0x0c, 0x00};
+                                    gob::AppendString(payload, std::string(1 << 20, 'x'));
+                                    gob::AppendUint(m, payload.size());
+                                    m.insert(m.end(), payload.begin(), payload.end());
+                                    return m;
+                                  }()),
+       "gob: reply longer than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySource in(c.reply);
+    std::string body, error;
+    bool read = gob::ReadReply(in, kServiceMethod, body, error);
+    EXPECT_EQ(read, std::string(c.error).empty()) << error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(GobReply, EndlessTypeDefinitionsStop) {
   std::string many;
   for (int i = 0; i < 100; ++i) many += kResponseType;
@@ -281,6 +334,11 @@ const FailureCase kFailures[] = {
     {"ReplyShorterThanItsLength", [] { return Raw("short"); }, "unexpected EOF"},
     {"GarbageGob", [] { return Raw("garbage"); }, "gob: bad type id in definition"},
     {"HugeLength", [] { return Raw("huge"); }, "gob: message of 9223372036854775807 bytes is too long"},
+    {"ManyEmptyFieldDefinitions", [] { return Raw("empty-fields"); }, "gob: struct of more than 64 fields"},
+    {"LargestMessageOfFieldDefinitions", [] { return Raw("flood"); }, "gob: reply longer than 1048576 bytes"},
+    {"EndlessTypeDefinitions", [] { return Raw("endless"); }, "gob: more than 8 types defined"},
+    {"SilentListener", [] { return Raw("silent"); }, "dial-http tcp 127.0.0.1:"},
+    {"NoReplyToTheCall", [] { return Raw("mute"); }, ": i/o timeout"},
     {"MissingPortFile",
      [] { return GoServiceThen([](NetService& s) { unlink(s.PortFile().c_str()); }); },
      "/service.rpc_lock: no such file or directory"},
@@ -333,6 +391,7 @@ TEST_P(LocalServiceFailure, FailsWithErrorResult) {
   if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   std::string folderBefore = getenv("SELVO_PALVINE_SERVICE_DIR") ? getenv("SELVO_PALVINE_SERVICE_DIR") : "";
   auto stage = c.setup();
+  SetReplyWaitForTesting(std::chrono::seconds(1));
 
   LogFile log;
   EXPECT_FALSE(CallLocalService("add_network_connection", {"name", "identity", "ca", "user", "key", "secret", "me"}));
@@ -348,6 +407,7 @@ TEST_P(LocalServiceFailure, FailsWithErrorResult) {
   // The password never reaches the log.
   EXPECT_EQ(text.find("secret"), std::string::npos);
 
+  ResetReplyWaitForTesting();
   stage.reset();
   if (folderBefore.empty()) {
     unsetenv("SELVO_PALVINE_SERVICE_DIR");

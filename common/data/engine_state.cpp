@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/operation_status.h"
+
 namespace palvine {
 namespace {
 
@@ -49,6 +51,7 @@ void SetCurrentProfile(PalvineProfile p) {
   e.accessToken = std::move(p.MaccessToken);
   e.endPoints = std::move(p.Mendpoints);
   WipeSecrets(p);
+  PublishFailedUrl(e.CurrentProfile.Mendpoints.MreauthUrl);
 }
 
 void ClearWorkingState() {
@@ -61,6 +64,7 @@ void ClearWorkingState() {
   WipeConfig(e.passpointConfig);
   WipeConfig(e.wirelessConfig);
   WipeConfig(e.wiredConfig);
+  PublishFailedUrl({});
 }
 
 }  // namespace palvine

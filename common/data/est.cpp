@@ -111,6 +111,7 @@ bool ProcessUserCertificateData(std::string_view body, const EVP_PKEY* publicKey
 bool GetCSRAttributes(std::string& body) {
   body.clear();
   https::Request request = NewServiceRequest(https::Method::Get, Engine().endPoints.Mest + std::string(kCSRAttrsOperation));
+  request.answerKind = https::AnswerKind::Est;
   AnswerRules rules;
   rules.texts = https::kGetTexts;
   rules.refused = std::string(kFailedToAuthenticate);
@@ -131,6 +132,7 @@ bool GetCSRAttributes(std::string& body) {
 bool DownloadAndSaveCertificates() {
   EngineState& e = Engine();
   https::Request request = NewServiceRequest(https::Method::Get, e.endPoints.Mest + std::string(kCACertsOperation));
+  request.answerKind = https::AnswerKind::Est;
   AnswerRules rules;
   rules.texts = https::kGetTexts;
   rules.refused = std::string(kFailedToAuthenticate);
@@ -183,6 +185,7 @@ bool DownloadCertificateUsingEST() {
   }
 
   https::Request request = NewServiceRequest(https::Method::Post, *endpoint + std::string(kSimpleEnrollOperation));
+  request.answerKind = https::AnswerKind::Est;
   SecureBytes authorization = ToSecureBytes(kBearerPrefix);
   authorization.insert(authorization.end(), token->begin(), token->end());
   request.headers.push_back({std::string(https::kAuthorizationHeader), std::move(authorization)});

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace {
 
 std::atomic<long long> gEventPostLimitMs{kEventPostLimit.count()};
 std::atomic<long long> gStallLimitS{kStallLimit.count()};
+std::atomic<long long> gTotalLimitS{kTotalLimit.count()};
 
 void GlobalInit() {
   static std::once_flag once;
@@ -170,13 +172,63 @@ bool IsRedirectStatus(long status) { return status >= 300 && status < 400 && sta
 // the answer that is not followed any further counts as the final one.
 struct Transfer {
   Response* response = nullptr;
+  CURL* curl = nullptr;
   long blockStatus = 0;
   bool blockHasLocation = false;
+  std::string blockLocation;
   std::vector<std::pair<std::string, std::string>> blockHeaders;
   bool finalHeaders = false;
+  size_t bodyLimit = 0;
+  bool overLimit = false;
+  bool sameOriginOnly = false;  // the request carries a credential
+  bool refusedRedirect = false;
 };
 
-size_t OnHeader(char* data, size_t size, size_t count, void* context) {
+struct Origin {
+  std::string scheme;
+  std::string host;
+  std::string port;
+  bool operator==(const Origin&) const = default;
+};
+
+// Scheme, host and port of `url`, read relative to `base` when given, as
+// libcurl reads a Location when it follows one.
+bool ReadOrigin(const char* base, const std::string& url, Origin& out) {
+  std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed) return false;
+  if (base != nullptr && curl_url_set(parsed.get(), CURLUPART_URL, base, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return false;
+  }
+  unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), flags) != CURLUE_OK) return false;
+  auto part = [&](CURLUPart which, unsigned int partFlags, std::string& text) {
+    char* value = nullptr;
+    if (curl_url_get(parsed.get(), which, &value, partFlags) != CURLUE_OK) return false;
+    text = Lower(value);
+    curl_free(value);
+    return true;
+  };
+  return part(CURLUPART_SCHEME, 0, out.scheme) && part(CURLUPART_HOST, 0, out.host) &&
+         part(CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port);
+}
+
+// Only the redirects libcurl is about to follow are checked.
+bool RedirectStaysInOrigin(Transfer& transfer) {
+  char* current = nullptr;
+  if (curl_easy_getinfo(transfer.curl, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || current == nullptr) {
+    return false;
+  }
+  Origin from;
+  Origin to;
+  return ReadOrigin(nullptr, current, from) && ReadOrigin(current, transfer.blockLocation, to) && from == to;
+}
+
+bool IsCredentialHeader(const Header& header) {
+  std::string name = Lower(header.name);
+  return !header.value.empty() && (name == Lower(kApiKeyHeader) || name == Lower(kAuthorizationHeader));
+}
+
+size_t ReadHeaderLine(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   size_t length = size * count;
   if (transfer->finalHeaders) return length;  // trailers
@@ -185,6 +237,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
   if (line.starts_with("HTTP/")) {
     transfer->blockStatus = 0;
     transfer->blockHasLocation = false;
+    transfer->blockLocation.clear();
     transfer->blockHeaders.clear();
     size_t space = line.find(' ');
     if (space != std::string_view::npos) {
@@ -196,6 +249,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
     long status = transfer->blockStatus;
     bool informational = status >= 100 && status < 200;
     bool followed = IsRedirectStatus(status) && transfer->blockHasLocation;
+    if (followed && transfer->sameOriginOnly && !RedirectStaysInOrigin(*transfer)) {
+      transfer->refusedRedirect = true;
+      return 0;  // ends the transfer before the next request is made
+    }
     if (status != 0 && !informational && !followed) {
       transfer->finalHeaders = true;
       transfer->response->status = status;
@@ -210,17 +267,42 @@ size_t OnHeader(char* data, size_t size, size_t count, void* context) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  if (Lower(name) == "location") transfer->blockHasLocation = true;
+  if (Lower(name) == "location") {
+    transfer->blockHasLocation = true;
+    transfer->blockLocation = std::string(value);
+  }
   transfer->blockHeaders.emplace_back(std::move(name), std::string(value));
   return length;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* context) {
+size_t KeepBody(char* data, size_t size, size_t count, void* context) {
   auto* transfer = static_cast<Transfer*>(context);
   size_t length = size * count;
   SecureBytes& body = transfer->response->body;
+  if (length > transfer->bodyLimit - body.size()) {
+    transfer->overLimit = true;
+    return 0;
+  }
   body.insert(body.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + length);
   return length;
+}
+
+// libcurl is C: nothing may be thrown through it, so a failure in a callback
+// ends the transfer instead.
+size_t OnHeader(char* data, size_t size, size_t count, void* context) noexcept {
+  try {
+    return ReadHeaderLine(data, size, count, context);
+  } catch (...) {
+    return 0;
+  }
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* context) noexcept {
+  try {
+    return KeepBody(data, size, count, context);
+  } catch (...) {
+    return 0;
+  }
 }
 
 std::string VersionText(long version) {
@@ -242,6 +324,8 @@ const char* EnvText(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : nullptr;
 }
+
+std::string TooLargeCause(size_t limit) { return std::string(kAnswerTooLarge) + std::to_string(limit) + " bytes"; }
 
 Response Fail(Failure kind, std::string cause) {
   Response response;
@@ -335,6 +419,9 @@ Response Client::Perform(const Request& request) {
   Response response;
   Transfer transfer;
   transfer.response = &response;
+  transfer.curl = curl;
+  transfer.bodyLimit = static_cast<size_t>(AnswerLimit(request.answerKind));
+  transfer.sameOriginOnly = std::any_of(request.headers.begin(), request.headers.end(), IsCredentialHeader);
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -372,7 +459,10 @@ Response Client::Perform(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stall);
-  if (request.eventPost) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(gEventPostLimitMs.load()));
+  long long total = request.eventPost ? gEventPostLimitMs.load() : gTotalLimitS.load() * 1000;
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(total));
+  // A declared length over the limit fails before any of the body is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.bodyLimit));
 
   CURLcode code = curl_easy_perform(curl);
 
@@ -388,9 +478,22 @@ Response Client::Perform(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 
-  if (code != CURLE_OK) {
+  if (code == CURLE_FILESIZE_EXCEEDED) transfer.overLimit = true;
+  if (code != CURLE_OK && transfer.overLimit) {
+    // The status arrived; what came of the body is dropped, never used.
+    response.failure = Failure::Read;
+    response.cause = TooLargeCause(transfer.bodyLimit);
+    if (!transfer.finalHeaders) {
+      response.status = transfer.blockStatus;
+      response.headers = std::move(transfer.blockHeaders);
+    }
+    Erase(response.body);
+    response.body.shrink_to_fit();
+  } else if (code != CURLE_OK) {
     response.failure = transfer.finalHeaders ? Failure::Read : Failure::Send;
-    response.cause = errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    response.cause = transfer.refusedRedirect ? std::string(kCrossOriginRedirect)
+                     : errorBuffer[0] != '\0'  ? std::string(errorBuffer)
+                                               : std::string(curl_easy_strerror(code));
     if (!transfer.finalHeaders) {
       response.status = 0;
       response.headers.clear();
@@ -409,6 +512,13 @@ void SetWaitLimitsForTesting(std::chrono::milliseconds eventPostLimit, std::chro
   gStallLimitS = stallLimit.count();
 }
 
-void ResetWaitLimitsForTesting() { SetWaitLimitsForTesting(kEventPostLimit, kStallLimit); }
+void SetTotalLimitForTesting(std::chrono::seconds totalLimit) { gTotalLimitS = totalLimit.count(); }
+
+void ResetWaitLimitsForTesting() {
+  SetWaitLimitsForTesting(kEventPostLimit, kStallLimit);
+  SetTotalLimitForTesting(kTotalLimit);
+}
+
+int64_t AnswerLimit(AnswerKind kind) { return kind == AnswerKind::Est ? kEstAnswerLimit : kJsonAnswerLimit; }
 
 }  // namespace palvine::https

@@ -40,6 +40,23 @@ inline constexpr std::string_view kRevokeReadFailed = "Could not read response b
 // transfer receives nothing at all.
 inline constexpr std::chrono::milliseconds kEventPostLimit{30000};
 inline constexpr std::chrono::seconds kStallLimit{120};
+// Longest wait of every other request, so a peer that trickles its answer
+// cannot hold the operation for ever.
+inline constexpr std::chrono::seconds kTotalLimit{300};
+
+// What an answer holds decides how large it may grow: a hostile link can
+// name any host, and an answer is kept whole in memory. Both are far above
+// what real organisations send.
+enum class AnswerKind { Json, Est };
+inline constexpr int64_t kJsonAnswerLimit = 4 << 20;
+inline constexpr int64_t kEstAnswerLimit = 8 << 20;
+int64_t AnswerLimit(AnswerKind kind);
+// The cause of an answer cut at its limit: this text and the limit in bytes.
+inline constexpr std::string_view kAnswerTooLarge = "answer larger than the limit of ";
+// The cause of a redirect to another origin that was not followed because
+// the request carries a credential.
+inline constexpr std::string_view kCrossOriginRedirect =
+    "redirect to another origin refused: the request carries a credential";
 
 enum class Method { Get, Post };
 
@@ -55,6 +72,7 @@ struct Request {
   std::optional<std::string> userAgent;  // sent after `headers` when set
   std::optional<SecureBytes> body;       // POST only; none sends Content-Length: 0
   bool eventPost = false;                // bounded by kEventPostLimit in all
+  AnswerKind answerKind = AnswerKind::Json;
 
   void AddHeader(std::string_view name, std::string_view value) {
     headers.push_back({std::string(name), ToSecureBytes(value)});
@@ -65,7 +83,8 @@ enum class Failure {
   None,
   Create,  // the request could not be made (the URL does not parse)
   Send,    // transport: scheme, connection, TLS, redirects, header check, no status received
-  Read,    // the status and headers arrived but the body did not arrive whole
+  Read,    // the status and headers arrived but the body did not arrive whole,
+           // or grew past the limit of its kind
 };
 
 struct Response {
@@ -126,8 +145,9 @@ class Client {
 // A request on a client of its own, closed when it returns.
 Response Perform(const Request& request);
 
-// Tests only: shorten the two bounded waits. Reset restores the defaults.
+// Tests only: shorten the bounded waits. Reset restores the defaults.
 void SetWaitLimitsForTesting(std::chrono::milliseconds eventPostLimit, std::chrono::seconds stallLimit);
+void SetTotalLimitForTesting(std::chrono::seconds totalLimit);
 void ResetWaitLimitsForTesting();
 
 }  // namespace palvine::https

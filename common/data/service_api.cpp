@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/data/engine_state.h"
+#include "common/operation_status.h"
 #include "common/utilities/device_identity.h"
 
 namespace palvine {
@@ -130,6 +131,7 @@ bool FetchEndPoints(std::string url) {
   if (!ep.MselfServicepoint.empty()) log::Info(kSelfServiceEndpointFound);
   if (!ep.Mwired.empty()) log::Info(kWiredEndpointFound);
   e.CurrentProfile.Mendpoints = ep;
+  PublishFailedUrl(ep.MreauthUrl);
   return !ep.Mpasspoint.empty() || !ep.Mwireless.empty() || !ep.MselfServicepoint.empty() || !ep.Mwired.empty();
 }
 

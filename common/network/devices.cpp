@@ -47,9 +47,9 @@ bool OpenSystemBus(Bus& out, std::string& cause) {
     cause = ErrnoText(-result);
     return false;
   }
+  // Bus calls keep the bus's default time-out: a NetworkManager that never
+  // answers must not hold the operation.
   out.reset(bus);
-  // Bus calls wait for their answer without a time-out.
-  sd_bus_set_method_call_timeout(bus, UINT64_MAX);
   return true;
 }
 

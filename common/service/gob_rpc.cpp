@@ -128,9 +128,8 @@ void ReadStructType(Cursor& in, TypeDef& out) {
     if (f == kStructCommonField) ReadCommonType(in);
     if (f == kStructFieldsField) {
       uint64_t count = in.Uint();
-      // Every field takes at least two bytes, which bounds the loop.
-      if (count > in.Remaining()) {
-        in.Fail("gob: truncated message");
+      if (count > kMaxStructFields) {
+        in.Fail("gob: struct of more than " + std::to_string(kMaxStructFields) + " fields");
         return;
       }
       for (uint64_t i = 0; i < count && in.ok(); ++i) {
@@ -216,7 +215,8 @@ bool ReadUintFrom(ByteSource& in, uint64_t& value, std::string& error) {
   return true;
 }
 
-bool ReadMessage(ByteSource& in, SecureBytes& out, std::string& error) {
+// `budget` is what is left of kMaxReplyBytes; the message's bytes come off it.
+bool ReadMessage(ByteSource& in, SecureBytes& out, uint64_t& budget, std::string& error) {
   uint64_t length = 0;
   if (!ReadUintFrom(in, length, error)) return false;
   if (length == 0) {
@@ -227,6 +227,11 @@ bool ReadMessage(ByteSource& in, SecureBytes& out, std::string& error) {
     error = "gob: message of " + std::to_string(length) + " bytes is too long";
     return false;
   }
+  if (length > budget) {
+    error = "gob: reply longer than " + std::to_string(kMaxReplyBytes) + " bytes";
+    return false;
+  }
+  budget -= length;
   // Grown as bytes arrive, so a length the peer never sends costs nothing.
   constexpr size_t kChunk = 64 * 1024;
   out.clear();
@@ -314,8 +319,9 @@ bool ReadReply(ByteSource& in, std::string_view serviceMethod, std::string& body
   std::map<int64_t, TypeDef> types;
   bool haveHeader = false;
   SecureBytes message;
+  uint64_t budget = kMaxReplyBytes;
   for (int count = 0; count < kMaxReplyMessages; ++count) {
-    if (!ReadMessage(in, message, error)) return false;
+    if (!ReadMessage(in, message, budget, error)) return false;
     Cursor cursor(message);
     int64_t id = cursor.Int();
     if (cursor.ok() && id < 0) {
@@ -327,6 +333,10 @@ bool ReadReply(ByteSource& in, std::string_view serviceMethod, std::string& body
       ReadTypeDefinition(cursor, def);
       if (!cursor.ok()) {
         error = cursor.error();
+        return false;
+      }
+      if (types.size() == kMaxKeptTypes && types.count(-id) == 0) {
+        error = "gob: more than " + std::to_string(kMaxKeptTypes) + " types defined";
         return false;
       }
       types[-id] = std::move(def);

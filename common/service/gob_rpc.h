@@ -36,6 +36,11 @@ inline constexpr int64_t kFirstUserType = 65;
 // message count.
 inline constexpr uint64_t kMaxMessageBytes = 16u << 20;
 inline constexpr int kMaxReplyMessages = 16;
+// A reply is a short JSON text: all its messages together stay far below
+// this, and a peer's type definitions cannot make us keep more than these.
+inline constexpr uint64_t kMaxReplyBytes = 1u << 20;
+inline constexpr size_t kMaxStructFields = 64;
+inline constexpr size_t kMaxKeptTypes = 8;
 
 void AppendUint(SecureBytes& out, uint64_t value);
 void AppendInt(SecureBytes& out, int64_t value);

@@ -10,8 +10,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +36,10 @@ constexpr size_t kMaxPortFileBytes = 64;
 // Bounds of the handshake answer: its lines and their number.
 constexpr size_t kMaxHandshakeLine = 1024;
 constexpr int kMaxHandshakeLines = 32;
+
+std::atomic<long long> gReplyWaitMs{std::chrono::milliseconds(kReplyWaitLimit).count()};
+
+int ReplyWaitMs() { return static_cast<int>(gReplyWaitMs.load()); }
 
 bool ReadPortFile(const std::string& path, std::string& port, std::string& error) {
   // Non-blocking so that a FIFO in the file's place cannot hold the open.
@@ -112,10 +118,12 @@ int Connect(uint16_t port, const std::string& address, std::string& error) {
       pollfd wait{fd, POLLOUT, 0};
       int ready;
       do {
-        ready = ::poll(&wait, 1, -1);
+        ready = ::poll(&wait, 1, ReplyWaitMs());
       } while (ready < 0 && errno == EINTR);
       socklen_t size = sizeof cause;
-      if (ready < 0) {
+      if (ready == 0) {
+        cause = ETIMEDOUT;
+      } else if (ready < 0) {
         cause = errno;
       } else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &cause, &size) != 0) {
         cause = errno;
@@ -265,6 +273,13 @@ class SocketSource : public gob::ByteSource {
  private:
   bool Fill(std::string& error) {
     for (;;) {
+      pollfd wait{fd_, POLLIN, 0};
+      int ready = ::poll(&wait, 1, ReplyWaitMs());
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        error = "read tcp " + address_ + ": i/o timeout";
+        return false;
+      }
       ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
@@ -342,6 +357,9 @@ bool DORPC(std::string_view method, const std::vector<std::string>& params, std:
 
   UniqueFd socket(Connect(port, address, error));
   if (socket.get() < 0) return false;
+  // A service that stops reading cannot hold the request either.
+  timeval sendWait{ReplyWaitMs() / 1000, (ReplyWaitMs() % 1000) * 1000};
+  ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &sendWait, sizeof sendWait);
   // Before anything is sent: only root's or our own service gets the password.
   if (!CheckListenerOwner(port, address, error)) return false;
   SocketSource in(socket.get(), address);
@@ -363,6 +381,10 @@ bool DORPC(std::string_view method, const std::vector<std::string>& params, std:
   data = std::move(reply.Data);
   return true;
 }
+
+void SetReplyWaitForTesting(std::chrono::milliseconds limit) { gReplyWaitMs = limit.count(); }
+
+void ResetReplyWaitForTesting() { SetReplyWaitForTesting(kReplyWaitLimit); }
 
 bool CallLocalService(std::string_view method, const std::vector<std::string>& params, SourceLocation where) {
   std::string data;

@@ -3,6 +3,7 @@
 // (a CONNECT handshake, then gob messages) on 127.0.0.1, at the port the
 // service writes into its port file.
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,14 @@ inline constexpr std::string_view kRpcConnectedStatus = "200 Connected to Go RPC
 // Logged by every caller of the service when a call fails, before the cause.
 inline constexpr std::string_view kErrorResult = "Error Result : ";
 
+// Longest wait for any byte of the service's answer: the call holds the
+// engine's operation lock, so a service that never answers must not hold it
+// for ever.
+inline constexpr std::chrono::seconds kReplyWaitLimit{120};
+
 // One call of the service method with the request {method, params}, on its
-// own connection, closed before returning; no time-out. True with the
+// own connection, closed before returning; it fails when kReplyWaitLimit
+// passes without a byte from the service. True with the
 // reply's `data`; false with the cause in `error` (also the service's own
 // error text, and an `error` member in the reply that is not null).
 //
@@ -36,5 +43,9 @@ bool DORPC(std::string_view method, const std::vector<std::string>& params, std:
 // ERRO kErrorResult + cause, on the caller's line.
 bool CallLocalService(std::string_view method, const std::vector<std::string>& params,
                       SourceLocation where = SourceLocation::current());
+
+// Tests only: shorten kReplyWaitLimit; Reset restores it.
+void SetReplyWaitForTesting(std::chrono::milliseconds limit);
+void ResetReplyWaitForTesting();
 
 }  // namespace palvine

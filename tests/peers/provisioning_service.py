@@ -44,6 +44,10 @@ Answer (every key optional):
   stall_after   send this many body bytes, then hold the connection open for
                 "stall" seconds (default 60) or until the gate "stall_gate"
                 opens, then close it
+  fill          {"size": n, "byte": "x"}: a body of n copies of that byte,
+                streamed (never held whole), so answers of any size cost the
+                service nothing; the body ends early if the client hangs up
+  trickle       seconds to wait before each byte of the body
   delay         seconds to wait before answering
   gate          name: answer only once the file DIR/gates/<name> exists
   require_headers {name: value}: answer 401 unless each header has that value
@@ -337,6 +341,8 @@ class Answer:
         self.stall = 60.0
         self.stall_gate = None
         self.delay = 0.0
+        self.fill = None  # (size, one byte)
+        self.trickle = None
         self.gate = None
         self.journal_extra = {}
 
@@ -483,6 +489,11 @@ class Service:
             answer.body = base64.b64decode(route_answer["body_b64"])
         elif "est" in route_answer:
             content_type = self.build_est(route_answer["est"], request, answer)
+        elif "fill" in route_answer:
+            fill = route_answer["fill"]
+            answer.fill = (int(fill["size"]), fill.get("byte", "x").encode("latin-1")[:1])
+        if "trickle" in route_answer:
+            answer.trickle = float(route_answer["trickle"])
         extra = header_pairs(route_answer.get("headers"))
         if content_type and not any(k.lower() == "content-type" for k, _ in extra):
             answer.headers.append(["Content-Type", content_type])
@@ -640,6 +651,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             close = True
         elif answer.content_length is not None:
             head.append("Content-Length: %d" % int(answer.content_length))
+        elif answer.fill is not None:
+            head.append("Content-Length: %d" % answer.fill[0])
         elif not no_body_status:
             head.append("Content-Length: %d" % len(answer.body))
         for name, value in answer.headers:
@@ -647,6 +660,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if close or answer.close_after is not None:
             head.append("Connection: close")
         data = ("\r\n".join(head) + "\r\n\r\n").encode("latin-1")
+        if answer.fill is not None or answer.trickle is not None:
+            self.wfile.write(data)
+            self.wfile.flush()
+            self.stream(answer, body)
+            self.close_connection = True
+            self.shut()
+            return
         if answer.chunked:
             payload = (b"%x\r\n" % len(body) + body + b"\r\n" if body else b"") + b"0\r\n\r\n"
         else:
@@ -665,6 +685,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if answer.close_after is not None or close:
             self.close_connection = True
             self.shut()
+
+    def stream(self, answer, body):
+        """Writes a filled or trickled body, chunk by chunk."""
+        def pieces():
+            if answer.fill is None:
+                yield from (body[i:i + 1] for i in range(len(body)))
+                return
+            size, byte = answer.fill
+            step = 1 if answer.trickle is not None else 1 << 16
+            sent = 0
+            while sent < size:
+                count = min(step, size - sent)
+                yield byte * count
+                sent += count
+
+        try:
+            for piece in pieces():
+                if answer.trickle is not None:
+                    time.sleep(answer.trickle)
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece) if answer.chunked else piece)
+                self.wfile.flush()
+            if answer.chunked:
+                self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+        except (OSError, ssl.SSLError):
+            pass  # the client hung up
 
     def shut(self):
         try:

@@ -59,7 +59,10 @@ class NetService {
 };
 
 // Modes of raw_peer.py: "ok" and "rpc-error" answer with bytes captured from
-// Go's net/rpc, "bad-status", "close", "garbage", "huge", "short", "not-json".
+// Go's net/rpc, "bad-status", "close", "garbage", "huge", "short", "not-json",
+// "empty-fields" (a type of 900 000 empty field definitions), "flood" (one of
+// 16 MiB), "endless" (type definitions without end), "silent" (never sends a
+// byte) and "mute" (answers the handshake, never the call).
 class RawRpcPeer {
  public:
   explicit RawRpcPeer(std::string_view mode);

@@ -111,6 +111,14 @@ void SystemBusMock::AddDeviceProperty(std::string_view path, std::string_view na
   Check(r, error, "AddProperty");
 }
 
+void SystemBusMock::DelayGetDevices(int seconds) {
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  std::string code = "import time; time.sleep(" + std::to_string(seconds) + "); ret = []";
+  int r = sd_bus_call_method(bus_, kNmName, "/org/freedesktop/NetworkManager", kMockInterface, "AddMethod", &error,
+                             nullptr, "sssss", kNmName, "GetDevices", "", "ao", code.c_str());
+  Check(r, error, "AddMethod");
+}
+
 std::string SystemBusMock::AddDeviceWithTextType(std::string_view name, std::string_view type) {
   std::string path = kDevicesPath + std::string(name);
   sd_bus_error error = SD_BUS_ERROR_NULL;

@@ -34,6 +34,9 @@ class SystemBusMock {
   std::string AddWifiDevice(std::string_view name, std::string_view interface, std::string_view mac = {});
   // A string property on org.freedesktop.NetworkManager.Device.
   void AddDeviceProperty(std::string_view path, std::string_view name, std::string_view value);
+  // NetworkManager's GetDevices answers only after `seconds` (the mock is
+  // busy all that time).
+  void DelayGetDevices(int seconds);
   // A device whose DeviceType is the string `type` instead of a uint32.
   std::string AddDeviceWithTextType(std::string_view name, std::string_view type);
 

@@ -33,11 +33,6 @@ const char kRevokeCurrentMessage[] =
     "The current device will no longer be able to connect to the network. To reconnect to the network, please "
     "reprovision the device";
 
-QString SpokenName(QObject* object) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
-  return accessible ? accessible->text(QAccessible::Name) : QString();
-}
-
 // Stands in for the main window: a screen with two buttons beneath the two
 // overlays, created in the window's order, and the panels' buttons bound to
 // its slots by name.

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QSignalSpy>
-#include <QTextDocument>
 #include <QTranslator>
 #include <QtTest>
 
@@ -30,21 +29,6 @@ qint64 Local(int year, int month, int day, int hour, int minute) {
 }
 
 QJsonObject Profile(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-// What a rich tooltip shows.
-QString ShownTooltip(const QString& tooltip) {
-  if (!Qt::mightBeRichText(tooltip)) return tooltip;
-  QTextDocument document;
-  document.setHtml(tooltip);
-  return document.toPlainText();
-}
-
-template <typename T>
-T* Child(QObject* parent, const char* name) {
-  auto* child = parent->findChild<T*>(QLatin1String(name));
-  if (!child) qWarning("no child %s", name);
-  return child;
-}
 
 // A card in a shown window, as the list holds it.
 struct ShownCard {

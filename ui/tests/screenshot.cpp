@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -28,6 +31,7 @@
 #include "fake_engine.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
+#include "selfserviceitemform.h"
 #include "stepareaform.h"
 
 namespace {
@@ -204,6 +208,51 @@ bool Steps(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// The credential card's five states (valid, expired, this device valid and
+// expired, revoked) on a fixed clock, closed and with two of them open.
+bool CredentialCards(const QDir& folder, const QString& locale) {
+  // The months follow the locale, as they follow the system locale in use.
+  QLocale::setDefault(QLocale(locale));
+  const QDateTime now(QDate(2025, 6, 15), QTime(10, 0), Qt::UTC);
+  const struct {
+    const char* json;
+    bool current;
+  } cards[] = {
+      {R"({"device_identifier": "a", "device_description": "Anna's laptop", "valid_to": "2026-01-31T23:00:00Z"})",
+       false},
+      {R"({"device_identifier": "b", "device_description": "Old phone", "valid_to": "2025-05-02T08:15:30Z"})", false},
+      {R"({"device_identifier": "c", "device_description": "This computer", "valid_to": "2026-03-01T12:00:00+02:00"})",
+       true},
+      {R"({"device_identifier": "d", "device_description": "This computer", "valid_to": "2025-06-01T00:00:00Z"})", true},
+      {R"({"device_identifier": "e", "device_description": "Tablet", "valid_to": "2026-01-31T23:00:00Z",
+           "revoked_at": "2025-06-10T08:30:00Z"})",
+       false},
+  };
+  auto* window = new QWidget;
+  window->setStyleSheet("background-color: rgb(255, 255, 255);");
+  window->setFixedSize(353, 5 * 126 + 12);
+  auto* layout = new QVBoxLayout(window);
+  layout->setSpacing(6);
+  QList<SelfServiceItemForm*> shown;
+  for (const auto& card : cards) {
+    auto* form = new SelfServiceItemForm(window);
+    form->setCertificate(QJsonDocument::fromJson(card.json).object(), card.current, now);
+    layout->addWidget(form);
+    shown << form;
+  }
+  window->show();
+  Settle(300);
+  bool saved = Save(window, folder, "credential_cards_" + locale);
+  for (SelfServiceItemForm* card : {shown[0], shown[4]}) {
+    card->animateOptions(true);
+    while (card->slider()->animation()->state() != QAbstractAnimation::Stopped) Settle(20);
+  }
+  saved = Save(window, folder, "credential_cards_open_" + locale) && saved;
+  delete window;
+  QLocale::setDefault(QLocale::system());
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +281,7 @@ int main(int argc, char** argv) {
     ok = Steps(folder, locale) && ok;
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
+    ok = CredentialCards(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;

@@ -3,10 +3,12 @@
 #define PALVINE_UI_TEST_SUPPORT_H
 
 #include <QApplication>
+#include <QAccessible>
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QTextDocument>
 #include <QTranslator>
 #include <QWidget>
 #include <QtTest>
@@ -73,5 +75,27 @@ class InstalledCatalogue {
   QTranslator mTranslator;
   bool mLoaded;
 };
+
+// What a tooltip shows, rich or plain.
+inline QString ShownTooltip(const QString& tooltip) {
+  if (!Qt::mightBeRichText(tooltip)) return tooltip;
+  QTextDocument document;
+  document.setHtml(tooltip);
+  return document.toPlainText();
+}
+
+// The name a screen reader speaks for `object`.
+inline QString SpokenName(QObject* object) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+  return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// A named descendant, with a warning when there is none.
+template <typename T>
+T* Child(QObject* parent, const char* name) {
+  auto* child = parent->findChild<T*>(QLatin1String(name));
+  if (!child) qWarning("no child %s", name);
+  return child;
+}
 
 #endif  // PALVINE_UI_TEST_SUPPORT_H

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Byte-level stand-in of the local network service for the cases the Go
 stand-in cannot produce: fixed reply bytes as captured from Go's own net/rpc,
-a wrong handshake, a close before the reply, undecodable or oversized gob.
+a wrong handshake, a close before the reply, undecodable or oversized gob,
+replies that never end and a peer that never answers.
 
 Listens on 127.0.0.1, writes the port file into --dir, and answers every
 connection the same way (--mode). --record keeps the bytes the client sent
@@ -32,6 +33,24 @@ def gob_uint(value):
     return bytes([256 - len(raw)]) + raw
 
 
+def gob_int(value):
+    return gob_uint((~value << 1) | 1 if value < 0 else value << 1)
+
+
+def struct_definition(type_id, field_count):
+    """A struct type of that many fields, each an empty field definition."""
+    payload = (gob_int(-type_id) + b"\x03\x01\x01\x01T\x01" + gob_int(type_id) + b"\x00"
+               + b"\x01" + gob_uint(field_count) + b"\x00" * field_count + b"\x00\x00")
+    return gob_uint(len(payload)) + payload
+
+
+def endless_definitions():
+    type_id = 65
+    while True:
+        yield struct_definition(type_id, 3)
+        type_id += 1
+
+
 def string_message(text):
     payload = b"\x0c\x00" + gob_uint(len(text)) + text
     return gob_uint(len(payload)) + payload
@@ -46,7 +65,15 @@ REPLIES = {
     # A reply that claims more bytes than it sends, then the peer closes.
     "short": b"\x20\x0c\x00",
     "not-json": RESPONSE_TYPE + HEADER_OK + string_message(b"not json"),
+    # One type of 900 000 empty field definitions, and one that fills the
+    # largest message a client would take.
+    "empty-fields": struct_definition(65, 900000),
+    "flood": struct_definition(65, (16 << 20) - 20),
 }
+# Modes that answer in their own way.
+ENDLESS = "endless"  # new type definitions for as long as the client reads
+SILENT = "silent"    # accepts the connection and never sends a byte
+MUTE = "mute"        # answers the handshake, reads the call, never replies
 
 
 def read_exact(conn, count):
@@ -85,6 +112,10 @@ def write_port_file(folder, port):
 
 
 def serve(conn, mode, record):
+    if mode == SILENT:
+        while conn.recv(4096):
+            pass
+        return
     if read_exact(conn, len(HANDSHAKE_REQUEST)) != HANDSHAKE_REQUEST:
         return
     if mode == "bad-status":
@@ -97,8 +128,16 @@ def serve(conn, mode, record):
             out.write(request)
     if mode == "close":
         return
+    if mode == MUTE:
+        while conn.recv(4096):
+            pass
+        return
+    if mode == ENDLESS:
+        for message in endless_definitions():
+            conn.sendall(message)
+        return
     conn.sendall(REPLIES[mode])
-    if mode == "huge":
+    if mode in ("huge", "flood"):
         # Stay open: a client that waited for the announced bytes would hang.
         while conn.recv(4096):
             pass
@@ -107,7 +146,7 @@ def serve(conn, mode, record):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dir", required=True)
-    parser.add_argument("--mode", required=True, choices=sorted(list(REPLIES) + ["bad-status", "close"]))
+    parser.add_argument("--mode", required=True, choices=sorted(list(REPLIES) + ["bad-status", "close", ENDLESS, SILENT, MUTE]))
     parser.add_argument("--record")
     args = parser.parse_args()
 
@@ -120,7 +159,7 @@ def main():
         with conn:
             try:
                 serve(conn, args.mode, args.record)
-            except (EOFError, ConnectionError):
+            except (EOFError, OSError):
                 pass
 
 

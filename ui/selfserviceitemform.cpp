@@ -1,0 +1,168 @@
+#include "selfserviceitemform.h"
+
+#include <QIcon>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QTextDocument>
+
+#include "cardslider.h"
+#include "findmainwindow.h"
+#include "ui_selfserviceitemform.h"
+
+namespace {
+
+// The service's way of saying "not revoked".
+const QString kNotRevoked = QStringLiteral("0001-01-01T00:00:00Z");
+const QString kUnknown = QStringLiteral("Unknown");
+
+QString KnownTime(const QString& text) {
+  const QDateTime time = SelfServiceItemForm::parseTime(text);
+  return time.isValid() ? SelfServiceItemForm::timeText(time) : kUnknown;
+}
+
+}  // namespace
+
+SelfServiceItemForm::SelfServiceItemForm(QWidget* parent) : QWidget(parent), ui(new Ui::SelfServiceItemForm) {
+  ui->setupUi(this);
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("background-color: rgb(242, 242, 242);"));
+  ui->labelRevoked->hide();
+  ui->labelCurrentValid->hide();
+  ui->labelExpired->hide();
+  ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon.svg")));
+  ui->pushButtonRevoke->setButtonText(QStringLiteral("Revoke"));
+  mSlider = new CardSlider(this, ui->widgetCard, ui->widgetOptions);
+}
+
+SelfServiceItemForm::~SelfServiceItemForm() { delete ui; }
+
+QDateTime SelfServiceItemForm::parseTime(const QString& text) {
+  QDateTime time = QDateTime::fromString(text, Qt::ISODate);
+  // A time without an offset is the service's UTC, not this machine's clock.
+  if (time.isValid() && time.timeSpec() == Qt::LocalTime) time.setTimeSpec(Qt::UTC);
+  return time;
+}
+
+QString SelfServiceItemForm::timeText(const QDateTime& time, const QLocale& locale) {
+  return locale.toString(time.toLocalTime(), QStringLiteral("MMM d,yyyy HH:mm:ss"));
+}
+
+SelfServiceItemForm::Look SelfServiceItemForm::lookOf(const QJsonObject& certificate, bool isCurrentDevice,
+                                                      const QDateTime& now) {
+  Look look;
+  const QString validTo = certificate.value(QLatin1String("valid_to")).toString();
+  QString revokedAt = certificate.value(QLatin1String("revoked_at")).toString();
+  if (revokedAt == kNotRevoked) revokedAt.clear();
+  look.revoked = !revokedAt.isEmpty();
+
+  const QDateTime expiry = parseTime(validTo);
+  // Without an expiry a credential is neither valid nor expired; an expiry
+  // that does not parse counts as past.
+  const bool hasExpiry = !validTo.isEmpty();
+  look.expired = hasExpiry && (!expiry.isValid() || expiry < now);
+  look.tooltip = expiry.isValid() ? timeText(expiry) : kUnknown;
+
+  if (look.revoked) {
+    look.line = QStringLiteral("Revoked at ") + KnownTime(revokedAt);
+    look.revokedIcon = true;
+    return look;
+  }
+  look.line = (look.expired ? QStringLiteral("Expired on ") : QStringLiteral("Expires on ")) + look.tooltip;
+  if (hasExpiry) {
+    look.expiredIcon = look.expired;
+    look.valid = !isCurrentDevice && !look.expired;
+    look.currentValid = isCurrentDevice && !look.expired;
+    look.currentExpired = isCurrentDevice && look.expired;
+  }
+  return look;
+}
+
+void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool isCurrentDevice, const QDateTime& now) {
+  mDeviceIdentifier = certificate.value(QLatin1String("device_identifier")).toString();
+  const QString description = certificate.value(QLatin1String("device_description")).toString();
+  const Look look = lookOf(certificate, isCurrentDevice, now);
+
+  ui->labelDeviceName->setText(description);
+  ui->labelDeviceName->setToolTip(Qt::convertFromPlainText(description));
+  ui->labelValid->setVisible(look.valid);
+  ui->labelRevoked->setVisible(look.revokedIcon);
+  ui->labelCurrentValid->setVisible(look.currentValid);
+  ui->labelExpired->setVisible(look.expiredIcon);
+  ui->labelCurrentExpired->setVisible(look.currentExpired);
+  ui->labelExpiry->setText(look.line);
+  ui->labelExpiry->setToolTip(Qt::convertFromPlainText(look.tooltip));
+  if (look.revoked) {
+    ui->pushButtonRevoke->setEnabled(false);
+    ui->pushButtonRevoke->setStyleSheet(QStringLiteral("color: #404040;"));
+    ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
+  }
+  updateAccessibleName();
+}
+
+bool SelfServiceItemForm::connectToMainWindow() {
+  QMainWindow* window = findMainWindow();
+  if (!window) return false;
+  // Exactly one connection, however often the list asks: a second would ask
+  // twice to revoke.
+  disconnect(this, SIGNAL(pushButtonRevokeClicked()), window, SLOT(pushButtonRevokeClicked()));
+  return connect(this, SIGNAL(pushButtonRevokeClicked()), window, SLOT(pushButtonRevokeClicked()));
+}
+
+void SelfServiceItemForm::updateAccessibleName() {
+  QString name;
+  // An empty description is left out rather than read as a bare stop.
+  for (const QString& part : {ui->labelDeviceName->text(), ui->labelExpiry->text()}) {
+    if (!part.isEmpty()) name += part + QStringLiteral(". ");
+  }
+  ui->widgetCard->setAccessibleName(name);
+}
+
+bool SelfServiceItemForm::isExpanded() const { return mSlider->isOpen(); }
+
+void SelfServiceItemForm::animateOptions(bool open) {
+  if (open) {
+    mSlider->open();
+    emit on_ProfileSelected(mDeviceIdentifier);
+  } else {
+    mSlider->close();
+  }
+}
+
+void SelfServiceItemForm::enableKeyboardFocus() {
+  ui->widgetCard->setFocusPolicy(Qt::TabFocus);
+  ui->pushButtonRevoke->setFocusPolicy(Qt::StrongFocus);
+}
+
+void SelfServiceItemForm::disableKeyboardFocus() {
+  ui->widgetCard->setFocusPolicy(Qt::NoFocus);
+  ui->pushButtonRevoke->setFocusPolicy(Qt::NoFocus);
+}
+
+void SelfServiceItemForm::mousePressEvent(QMouseEvent* event) {
+  animateOptions(!isExpanded());
+  event->accept();
+}
+
+void SelfServiceItemForm::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      animateOptions(!isExpanded());
+      break;
+    default:
+      break;
+  }
+  // Keys stop at the card; the list beneath does not scroll or act on them.
+  event->accept();
+}
+
+void SelfServiceItemForm::on_pushButtonRevoke_clicked() {
+  // The window revokes the list's selected credential: name this card's
+  // first, so the revocation never lands on another card opened earlier.
+  if (!isExpanded()) return;
+  emit on_ProfileSelected(mDeviceIdentifier);
+  emit pushButtonRevokeClicked();
+}
