@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "common/data/engine_state.h"
-#include "common/data/record_fields.h"
 #include "common/data/https_client.h"
+#include "common/data/operation_status.h"
+#include "common/data/record_fields.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
-#include "common/operation_status.h"
 #include "common/profile_list.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/json_codec.h"

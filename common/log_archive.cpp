@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
 #include "common/logger/log_archive.h"
 #include "common/service/service_paths.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
 

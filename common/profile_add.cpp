@@ -9,11 +9,11 @@
 #include "common/data/engine_state.h"
 #include "common/data/est.h"
 #include "common/data/network_config.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
 #include "common/utilities/c_boundary.h"
 #include "common/utilities/json_codec.h"
 

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "common/data/engine_state.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
-#include "common/profile_steps.h"
 #include "common/profile_list.h"
+#include "common/profile_steps.h"
 
 namespace palvine {
 namespace {

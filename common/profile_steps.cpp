@@ -1,10 +1,10 @@
 #include "common/profile_steps.h"
 
 #include "common/data/engine_state.h"
+#include "common/data/operation_status.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/network/devices.h"
-#include "common/operation_status.h"
 #include "common/utilities/c_boundary.h"
 
 namespace palvine {

@@ -13,9 +13,9 @@
 
 #include "common/data/engine_state.h"
 #include "common/data/https_client.h"
-#include "common/data/service_api.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
-#include "common/operation_status.h"
+#include "common/data/service_api.h"
 #include "common/profile_list.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/device_identity_for_testing.h"

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/data/operation_status.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
 #include "common/profile_add.h"
 #include "common/profile_list.h"
 #include "lib/palvine.h"

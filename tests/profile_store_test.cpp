@@ -13,8 +13,8 @@
 #include <random>
 #include <thread>
 
-#include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/file_io.h"
 #include "lib/palvine.h"

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <optional>
 
-#include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
 #include "common/logger/log.h"
 #include "common/utilities/base64.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"

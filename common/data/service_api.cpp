@@ -1,15 +1,28 @@
 #include "common/data/service_api.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "common/data/engine_state.h"
-#include "common/operation_status.h"
+#include "common/data/operation_status.h"
 #include "common/utilities/device_identity.h"
 
 namespace palvine {
 
 // ---- the shared request procedure ----
+
+std::string GetUserAgent() {
+  // Requests run one at a time, but a lock keeps the build-and-log-once promise
+  // even if two ever overlap.
+  static std::mutex* mutex = new std::mutex();  // never freed, as the cache
+  std::lock_guard lock(*mutex);
+  std::string& cache = Engine().userAgentCache;
+  if (!cache.empty()) return cache;
+  cache = BuildUserAgent();
+  log::Info(std::string(kUserAgentLog) + cache);
+  return cache;
+}
 
 https::Request NewServiceRequest(https::Method method, std::string url) {
   https::Request request;

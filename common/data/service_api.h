@@ -28,6 +28,7 @@ inline constexpr std::string_view kPasspointEndpointFound = "Passpoint endpoint 
 inline constexpr std::string_view kWirelessEndpointFound = "Wireless endpoint found";
 inline constexpr std::string_view kSelfServiceEndpointFound = "Self Service endpoint found";
 inline constexpr std::string_view kWiredEndpointFound = "Wired endpoint found";
+inline constexpr std::string_view kUserAgentLog = "UserAgent:";
 
 // ---- the shared request procedure ----
 
@@ -57,6 +58,10 @@ struct ServiceAnswer {
   bool readFailed = false;  // the status arrived, the body did not arrive whole
   SecureBytes body;
 };
+
+// The User-Agent every request carries: built on first use, logged once,
+// then reused for the life of the process (held in the engine state).
+std::string GetUserAgent();
 
 // A request of the given method and URL that carries the User-Agent.
 https::Request NewServiceRequest(https::Method method, std::string url);

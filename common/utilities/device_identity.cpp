@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "common/data/engine_state.h"
 #include "common/logger/log.h"
 #include "common/utilities/device_identity_for_testing.h"
 #include "common/utilities/errors.h"
@@ -226,14 +225,7 @@ std::string PathEscape(std::string_view text) {
   return out;
 }
 
-std::string GetUserAgent() {
-  // Requests run one at a time, but a lock keeps the build-and-log-once promise
-  // even if two ever overlap.
-  static std::mutex* mutex = new std::mutex();  // never freed, as the cache
-  std::lock_guard lock(*mutex);
-  std::string& cache = Engine().userAgentCache;
-  if (!cache.empty()) return cache;
-
+std::string BuildUserAgent() {
   std::string osName = GetOsID("NAME");
   std::string osVersion = GetOsID("VERSION_ID");
   std::string kernelName = GetKernelName();
@@ -249,8 +241,6 @@ std::string GetUserAgent() {
   text.append(" ").append(kernelName).append("/").append(kernelRelease);
   text.append(" ").append(manufacturer).append("/").append(model);
   text.append(" ").append(device).append("/").append(uuid);
-  cache = text;
-  log::Info(std::string(kUserAgentLog) + text);
   return text;
 }
 

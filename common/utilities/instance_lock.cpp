@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <mutex>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/errors.h"
-#include "common/utilities/unique_fd.h"
 #include "common/utilities/file_io.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
