@@ -13,6 +13,7 @@
 #include "common/logger/log.h"
 #include "common/utilities/device_identity_for_testing.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
 #include "common/utilities/go_rand.h"
 
 #ifndef PALVINE_VERSION
@@ -33,31 +34,6 @@ TestOverrides& Overrides() {
 }
 
 std::string SystemPath(std::string_view path) { return Overrides().root + std::string(path); }
-
-// Whole file; on failure `error` holds "<op> <path>: <cause>".
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = SystemErrorText("open", path, errno);
-    return false;
-  }
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = SystemErrorText("read", path, errno);
-      ::close(fd);
-      out.clear();
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
 
 std::string_view TrimQuotes(std::string_view text) {
   while (!text.empty() && text.front() == '"') text.remove_prefix(1);
@@ -82,7 +58,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // Escaped, read-raw identity file (model family, device name).
 bool ReadRawEscaped(std::string_view path, std::string& out) {
   std::string content, error;
-  if (!ReadWholeFile(SystemPath(path), content, error)) {
+  if (!ReadSystemFile(SystemPath(path), content, error)) {
     log::Error(std::string(kCouldNotLocateFile) + error);
     return false;
   }
@@ -140,7 +116,7 @@ std::string ConvertToSingleWord(std::string_view text) {
 
 std::string ReadPropertyFromFile(std::string_view path) {
   std::string content, error;
-  if (!ReadWholeFile(std::string(path), content, error)) {
+  if (!ReadSystemFile(std::string(path), content, error)) {
     log::Error(std::string(kCouldNotLocateFile) + error);
     return {};
   }
@@ -177,7 +153,7 @@ std::string GetUUID() {
 
 std::string GetOsID(std::string_view key) {
   std::string content, error;
-  if (!ReadWholeFile(SystemPath(kOsReleasePath), content, error)) {
+  if (!ReadSystemFile(SystemPath(kOsReleasePath), content, error)) {
     log::Error(std::string(kCouldNotLocateOsRelease) + error);
     return {};
   }
