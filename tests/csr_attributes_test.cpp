@@ -10,12 +10,15 @@
 #include "common/data/csr_attributes.h"
 #include "common/utilities/base64.h"
 #include "tests/support/command.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace palvine {
 namespace {
 
 using test::CaptureFd;
+using test::Erro;
+using test::Info;
 using test::RunCommand;
 using test::TempDir;
 
@@ -91,9 +94,6 @@ CSRAttributes Attributes(CSRSignatureAlgorithm algorithm, std::string_view keyTy
   attributes.CurveEC = curve;
   return attributes;
 }
-
-std::string Info(std::string_view a, std::string_view b = "") { return "[INFO]:" + std::string(a) + std::string(b); }
-std::string Erro(std::string_view a, std::string_view b = "") { return "[ERRO]:" + std::string(a) + std::string(b); }
 
 using Alg = CSRSignatureAlgorithm;
 
