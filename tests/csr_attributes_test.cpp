@@ -120,6 +120,7 @@ struct Case {
   std::vector<std::pair<std::string, int>> counted = {};  // prefixes and how many lines start with each
 };
 
+// rsaEncryption with a set for its size; the set's element follows.
 const std::string kRsaSize = R"(asn1=SEQUENCE:top
 [top]
 a=SEQUENCE:rsa
@@ -128,7 +129,7 @@ b=OID:1.2.840.113549.1.1.12
 a=OID:1.2.840.113549.1.1.1
 b=SET:size
 [size]
-a=INTEGER:)";
+a=)";
 
 std::string Nested(int depth, const std::string& inner) {
   std::string der = inner;
@@ -161,16 +162,7 @@ std::vector<Case> Cases() {
         Info(kRecommendedSignatureAlgorithm, "ECDSA-SHA384")},
        {"[ERRO]"},
        {{Info(kUnknownOID), 3}}},
-      {"context-specific integer is ignored", Body(R"(asn1=SEQUENCE:top
-[top]
-a=SEQUENCE:rsa
-b=OID:1.2.840.113549.1.1.12
-[rsa]
-a=OID:1.2.840.113549.1.1.1
-b=SET:size
-[size]
-a=IMPLICIT:2C,INTEGER:3072
-)"),
+      {"context-specific integer is ignored", Body(kRsaSize + "IMPLICIT:2C,INTEGER:3072\n"),
        def, {}, {Info(kRecommendedRSAKeyLen)}, {{Erro(kFailedToUnmarshalInteger), 1}}},
       // SET { INTEGER 3072 } before rsaEncryption in the same list: not a size.
       {"the rsa size set must follow the rsa oid", Body(R"(asn1=SEQUENCE:top
@@ -184,7 +176,7 @@ b=OID:1.2.840.113549.1.1.1
 a=INTEGER:3072
 )"),
        def, {}, {}},
-      {"rsa 3072 with sha384", Body(kRsaSize + "3072\n"),
+      {"rsa 3072 with sha384", Body(kRsaSize + "INTEGER:3072\n"),
        Attributes(Alg::SHA384WithRSA, kKeyTypeRSA, 3072, CSRCurve::None),
        {Info(kRecommendedRSAKeyLen, "3072"), Info(kRecommendedKeyType, "RSA"),
         Info(kRecommendedSignatureAlgorithm, "SHA384-RSA")},
@@ -197,8 +189,8 @@ b=SET:size
 a=INTEGER:4096
 )"),
        Attributes(Alg::Unset, kKeyTypeRSA, 4096, CSRCurve::None), {Info(kRecommendedRSAKeyLen, "4096")}, {}},
-      {"rsa 1024 falls back to the whole default", Body(kRsaSize + "1024\n"), def, {Info(kFoundInteger, "1024")},
-       {Info(kRecommendedRSAKeyLen)}},
+      {"rsa 1024 falls back to the whole default", Body(kRsaSize + "INTEGER:1024\n"), def,
+       {Info(kFoundInteger, "1024")}, {Info(kRecommendedRSAKeyLen)}},
       {"integer outside a set", Body(R"(asn1=SEQUENCE:top
 [top]
 a=OID:1.2.840.113549.1.1.1
