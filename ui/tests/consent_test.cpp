@@ -195,6 +195,39 @@ class ConsentTest : public QObject {
     QCOMPARE(RenderOnWhite(form.get()).copy(0, 0, 340, 323), before);
   }
 
+  // Margins around the contents are left out once: the rings are centred in
+  // the contents rectangle, which already excludes them.
+  void marginsAreLeftOutOnce() {
+    InitialAnimationForm form;
+    form.setContentsMargins(30, 20, 10, 0);  // contents (30, 20, 300, 303), centre (180, 171.5)
+    form.show();
+    form.findChild<QTimer*>()->stop();
+    for (int c = 0; c < 540; c += 20) form.nextAnimationFrame();
+    const QImage image = RenderOnWhite(&form);
+    SaveShot(image, "animation_540_margins");
+
+    struct Probe {
+      QPoint at;
+      QColor colour;
+      const char* what;
+    };
+    const Probe probes[] = {
+        {{299, 171}, RingOnWhite(0.2059), "ring 2, right (radius 119.3)"},
+        {{60, 171}, RingOnWhite(0.2059), "ring 2, left"},
+        {{180, 52}, RingOnWhite(0.2059), "ring 2, top"},
+        {{17, 171}, RingOnWhite(0.4954), "ring 1, left (radius 162.8)"},
+        {{249, 141}, kWhite, "where margins left out twice would put ring 2"},
+        {{5, 171}, kWhite, "left margin"},
+    };
+    for (const Probe& probe : probes) {
+      const QColor actual = image.pixelColor(probe.at);
+      QVERIFY2(Near(actual, probe.colour, 4),
+               qPrintable(QStringLiteral("%1 at (%2, %3): %4, expected %5")
+                              .arg(probe.what).arg(probe.at.x()).arg(probe.at.y())
+                              .arg(ColourText(actual), ColourText(probe.colour))));
+    }
+  }
+
   void formSetup() {
     InitialAnimationForm form;
     QCOMPARE(form.objectName(), QStringLiteral("InitialAnimationForm"));
