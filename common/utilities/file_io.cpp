@@ -107,8 +107,9 @@ ReadEnd ReadPieces(int fd, const std::string& path, const std::function<bool(std
 }
 
 bool ReadAll(int fd, const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
+  Erase(out);
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(out.size() + static_cast<size_t>(info.st_size));
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
   auto append = [&out](std::string_view piece) {
     out.insert(out.end(), piece.begin(), piece.end());
     return true;
@@ -119,6 +120,7 @@ bool ReadAll(int fd, const std::string& path, SecureBytes& out, std::string& err
 }
 
 bool ReadAll(int fd, const std::string& path, std::string& out, std::string& error) {
+  out.clear();
   auto append = [&out](std::string_view piece) {
     out.append(piece);
     return true;

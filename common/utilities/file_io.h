@@ -45,7 +45,8 @@ enum class ReadEnd {
 // Interrupted reads are retried; the buffer is wiped after use.
 ReadEnd ReadPieces(int fd, const std::string& path, const std::function<bool(std::string_view)>& sink,
                    std::string& error, int* errorNumber = nullptr);
-// The rest of an open file; emptied again when a read fails.
+// The rest of an open file in place of what `out` held; empty when a read
+// fails.
 bool ReadAll(int fd, const std::string& path, SecureBytes& out, std::string& error, int* errorNumber = nullptr);
 bool ReadAll(int fd, const std::string& path, std::string& out, std::string& error);
 
