@@ -2,7 +2,8 @@
 // The engine's records: the stored profile, the service's answers, the link
 // payload, events and the credential list, with their JSON form. Every record
 // is written compactly with all fields in declaration order and read with the
-// shared codec's rules (case-insensitive key fallback, wrong type fails).
+// shared codec's rules (case-insensitive key fallback, wrong type fails); one
+// field list per record (records.cpp) drives both and the flat reading.
 
 #include <optional>
 #include <string>
