@@ -15,6 +15,11 @@ class ButtonPalvineForm2 : public QPushButton {
   explicit ButtonPalvineForm2(QWidget* parent = nullptr);
   ~ButtonPalvineForm2() override;
 
+  // Narrows the padding above and below the text, never widening it, so
+  // that a line of text in the button's font fits a button `height` pixels
+  // tall: the style would cut what the padding leaves no room for.
+  void fitPaddingToHeight(int height);
+
  private:
   Ui::ButtonPalvineForm2* ui;
 };

@@ -5,6 +5,9 @@
 
 ConfirmationForm2::ConfirmationForm2(QWidget* parent) : QWidget(parent), ui(new Ui::ConfirmationForm2) {
   ui->setupUi(this);
+  // The panel gives Cancel its minimum height, too little for the style's
+  // padding around a line with accents or descenders.
+  ui->pushButtonRevokeCancel->fitPaddingToHeight(ui->pushButtonRevokeCancel->minimumHeight());
   composePanelName(this, ui->label_2, ui->label, ui->pushButtonRevokeOK, ui->pushButtonRevokeCancel);
   setFocus(Qt::OtherFocusReason);
 }

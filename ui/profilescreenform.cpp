@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -13,11 +14,18 @@
 #include "findmainwindow.h"
 #include "palvine.h"
 #include "profileitemform.h"
+#include "textfit.h"
 #include "ui_profilescreenform.h"
 
 ProfileScreenForm::ProfileScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProfileScreenForm) {
   ui->setupUi(this);
   ui->pushButtonAbout->setAccessibleName(tr("About"));
+  // A translation longer than the designed width widens the button rather
+  // than lose its ends; the title gives up the room, in a smaller font if it
+  // must.
+  QPushButton* sendLogs = ui->pushButtonsendLogs;
+  sendLogs->setMaximumWidth(qMax(sendLogs->maximumWidth(), sendLogs->sizeHint().width()));
+  shrinkToWidth(ui->labelNetworkProfiles, kSmallestTitlePoints);
   auto* content = new QWidget;
   mCardLayout = new QVBoxLayout(content);
   mCardLayout->setAlignment(Qt::AlignTop);

@@ -22,6 +22,8 @@ class ProfileScreenForm : public QWidget {
 
  public:
   static constexpr int kReloadMs = 250;
+  // The title shrinks no further than the body text.
+  static constexpr qreal kSmallestTitlePoints = 9;
 
   explicit ProfileScreenForm(QWidget* parent = nullptr);
   ~ProfileScreenForm() override;

@@ -92,6 +92,11 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   ui->labelExpired->setVisible(look.expiredIcon);
   ui->labelCurrentExpired->setVisible(look.currentExpired);
   ui->labelExpiry->setText(look.line);
+  // A long month name widens the line towards the card's edge rather than
+  // losing the time's last digits.
+  QLabel* expiry = ui->labelExpiry;
+  const int room = expiry->parentWidget()->width() - expiry->x();
+  expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
   ui->labelExpiry->setToolTip(Qt::convertFromPlainText(look.tooltip));
   if (look.revoked) {
     ui->pushButtonRevoke->setEnabled(false);

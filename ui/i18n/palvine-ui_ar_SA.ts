@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</source>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>حدث خطأ أثناء محاولة الإرسال.\nهل تريد حفظ السجلات كملف zip لإرسالها لاحقًا؟</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>تعذّر حفظ السجلات في %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

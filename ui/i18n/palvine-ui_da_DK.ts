@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Der opstod en fejl under afsendelsen.\nVil du gemme logfilerne som zip-fil for at sende dem senere?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Logfilerne kunne ikke gemmes i %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Beim Senden ist ein Fehler aufgetreten.\nMöchten Sie die Protokolle als ZIP-Datei speichern, um sie später zu senden?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Die Protokolle konnten nicht unter %1 gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -170,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>Klicken Sie auf „Wiederholen“, um das Netzwerkprofil einzurichten</translation>
+        <translation>Mit „Wiederholen“ das Netzwerkprofil einrichten</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Protokolle senden</translation>
+        <translation>Logs senden</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>The logs could not be saved to %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

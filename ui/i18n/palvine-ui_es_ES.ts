@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Se ha producido un error al intentar enviar.\n¿Desea guardar los registros en un archivo zip para enviarlos más tarde?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>No se pudieron guardar los registros en %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Enviar registros</translation>
+        <translation>Enviar logs</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Errore bat gertatu da bidaltzean.\nEgunkariak zip fitxategi gisa gorde nahi dituzu geroago bidaltzeko?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Ezin izan dira egunkariak %1 fitxategian gorde.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Bidali egunkariak</translation>
+        <translation>Bidali logak</translation>
     </message>
 </context>
 <context>

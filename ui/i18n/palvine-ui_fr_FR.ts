@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Une erreur s'est produite lors de l'envoi.\nVoulez-vous enregistrer les journaux dans un fichier zip pour les envoyer plus tard ?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Impossible d'enregistrer les journaux dans %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Envoyer les journaux</translation>
+        <translation>Envoi des logs</translation>
     </message>
 </context>
 <context>

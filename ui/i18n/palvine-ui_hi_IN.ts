@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</source>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>भेजने के प्रयास में त्रुटि हुई।\nक्या आप लॉग को बाद में भेजने के लिए zip के रूप में सहेजना चाहते हैं?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>लॉग %1 में सहेजे नहीं जा सके।</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

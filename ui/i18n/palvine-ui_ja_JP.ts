@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>送信中にエラーが発生しました。\n後で送信するためにログを zip として保存しますか？</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>ログを %1 に保存できませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -170,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>[再試行] をクリックしてネットワーク プロファイルを設定してください</translation>
+        <translation>[再試行] でネットワークプロファイルを設定</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>

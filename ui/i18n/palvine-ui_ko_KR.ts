@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>전송하는 중에 오류가 발생했습니다.\n나중에 보낼 수 있도록 로그를 zip 파일로 저장하시겠습니까?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>로그를 %1에 저장할 수 없습니다.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

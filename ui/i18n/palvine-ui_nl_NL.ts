@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Er is een fout opgetreden bij het verzenden.\nWilt u de logboeken als zip-bestand opslaan om ze later te verzenden?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>De logboeken konden niet worden opgeslagen in %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -170,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>Klik op Opnieuw proberen om het netwerkprofiel in te stellen</translation>
+        <translation>Klik op Opnieuw proberen om het profiel in te stellen</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Logboeken verzenden</translation>
+        <translation>Logs sturen</translation>
     </message>
 </context>
 <context>

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Det oppstod ein feil ved sending.\nVil du lagre loggane som zip-fil for å sende dei seinare?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Kunne ikkje lagra loggane i %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

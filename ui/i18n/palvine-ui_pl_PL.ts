@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Podczas wysyłania wystąpił błąd.\nCzy chcesz zapisać dzienniki jako plik zip, aby wysłać je później?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Nie udało się zapisać dzienników w %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Wyślij dzienniki</translation>
+        <translation>Wyślij logi</translation>
     </message>
 </context>
 <context>

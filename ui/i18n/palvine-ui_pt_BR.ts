@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Ocorreu um erro ao tentar enviar.\nDeseja salvar os logs em um arquivo zip para enviar mais tarde?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Não foi possível salvar os logs em %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -170,7 +174,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Click Retry to set up the network profile</source>
-        <translation>Clique em Tentar novamente para configurar o perfil de rede</translation>
+        <translation>Clique em Tentar novamente para configurar o perfil</translation>
     </message>
     <message>
         <source>Error encountered while connecting to server</source>

@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>При попытке отправки произошла ошибка.\nСохранить журналы в ZIP-архив, чтобы отправить их позже?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Не удалось сохранить журналы в %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -174,7 +178,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Отправить журналы</translation>
+        <translation>Послать логи</translation>
     </message>
 </context>
 <context>

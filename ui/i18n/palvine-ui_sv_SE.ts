@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Ett fel uppstod vid sändningen.\nVill du spara loggarna som zip-fil för att skicka dem senare?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Loggarna kunde inte sparas i %1.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

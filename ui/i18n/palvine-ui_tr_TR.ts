@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</translation>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>Gönderme sırasında bir hata oluştu.\nGünlükleri daha sonra göndermek üzere zip olarak kaydetmek ister misiniz?</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>Günlükler %1 konumuna kaydedilemedi.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>
@@ -178,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Günlükleri Gönder</translation>
+        <translation>Log gönder</translation>
     </message>
 </context>
 <context>

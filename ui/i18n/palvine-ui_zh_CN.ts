@@ -81,6 +81,10 @@ Copyright © 2025 Morvantine</source>
         <source>Error occurred in an attempt to send.\nDo you want to save logs as zip to send later ?</source>
         <translation>尝试发送时出错。\n是否要将日志另存为 zip 文件以便稍后发送？</translation>
     </message>
+    <message>
+        <source>The logs could not be saved to %1.</source>
+        <translation>无法将日志保存到 %1。</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

@@ -45,6 +45,7 @@ const KeyRow kKeys[] = {
     {"MainWindow", "%1 Logs"},
     {"MainWindow", "Application Logs Attached"},
     {"MainWindow", kSaveLogsQuestion},
+    {"MainWindow", "The logs could not be saved to %1."},
     {"NoProfilesForm", "Contact your Administrator for provisioning link"},
     {"NoProfilesForm", "No network profiles configured"},
     {"ProcessingScreenForm", "Cancel"},
@@ -171,7 +172,7 @@ class CataloguesTest : public QObject {
  private slots:
   void initTestCase() {
     InitUiResources();
-    QCOMPARE(int(std::size(kKeys)), 50);
+    QCOMPARE(int(std::size(kKeys)), 51);
   }
 
   void oneCatalogueSourcePerLocale() {
@@ -201,7 +202,7 @@ class CataloguesTest : public QObject {
     QCOMPARE(catalogue.duplicates, 0);
 
     const QSet<Key> expected = ExpectedKeys(locale);
-    QCOMPARE(expected.size(), WithoutRetryHint(locale) ? 49 : 50);
+    QCOMPARE(expected.size(), WithoutRetryHint(locale) ? 50 : 51);
     const QList<Key> keyList = catalogue.messages.keys();
     const QSet<Key> found(keyList.begin(), keyList.end());
     for (const Key& key : expected - found) qWarning() << "missing" << key;

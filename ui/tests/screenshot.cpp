@@ -9,9 +9,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -23,12 +25,16 @@
 #include "aboutscreenform.h"
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
+#include "fake_engine.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
+#include "logsender.h"
+#include "mainwindow.h"
+#include "processingscreenform.h"
+#include "progressareaform.h"
 #include "popupscreenform.h"
 #include "popupscreenform2.h"
 #include "cardslider.h"
-#include "fake_engine.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "selfserviceitemform.h"
@@ -80,6 +86,40 @@ bool Consent(const QDir& folder, const QString& locale) {
   for (int c = 0; c < 540; c += 20) animation->nextAnimationFrame();
   const bool saved = Save(window, folder, "consent_" + locale);
   delete window;
+  return saved;
+}
+
+// The processing screen at 200 degrees, after a success (the animation run
+// to its last frame), and after the failures -49 and -18.
+bool Processing(const QDir& folder, const QString& locale) {
+  const char* failed = "{\n    \"result\": false\n}";
+  bool saved = true;
+  for (const char* state : {"200", "success", "-49", "-18"}) {
+    // Placed as the main window places its screens: no layout, the whole area.
+    auto* window = new QWidget;
+    window->setStyleSheet("background-color: rgb(255, 255, 255);");
+    window->setFixedSize(353, 595);
+    auto* screen = new ProcessingScreenForm(window);
+    screen->setGeometry(0, 0, 353, 595);
+    window->show();
+    screen->setProgress(0);
+    const QString name = QString::fromLatin1(state);
+    if (name == QLatin1String("200")) {
+      screen->setProgress(200);
+    } else if (name == QLatin1String("success")) {
+      screen->setProgress(360);
+      auto* ring = screen->findChild<ProgressAreaForm*>();
+      QElapsedTimer clock;
+      clock.start();
+      while (ring->frame() < ProgressAreaForm::kLastFrame && clock.elapsed() < 5000) Settle(50);
+    } else {
+      screen->setProgress(name.toInt());
+      screen->showResult(failed, name.toInt());
+    }
+    Settle(300);
+    saved = Save(window, folder, "processing_" + name + "_" + locale) && saved;
+    delete window;
+  }
   return saved;
 }
 
@@ -148,6 +188,28 @@ bool Profiles(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// The main window as it starts (profile list), with the reconnect toast, and
+// busy behind the spinner.
+bool MainWindowShots(const QDir& folder, const QString& locale) {
+  fake_engine::SetText("Lib_ProfileList",
+                       R"({"count": 1, "profiles": [{"index": 0, "organization": "Acme", "friendlyname": "Home",
+                           "ssid": "home-wifi", "updated": 1749981600, "expires": 1785920400,
+                           "isexpired": false, "isauthfailed": false, "isrevoked": false}]})");
+  auto* window = new MainWindow;
+  window->show();
+  Settle(400);
+  bool saved = Save(window, folder, "window_" + locale);
+  window->showToast(QStringLiteral("Your device will try to reconnect to the internet using one of the installed "
+                                   "network profile.\n\nYou may exit the app."),
+                    10000);
+  saved = Save(window, folder, "window_toast_" + locale) && saved;
+  window->showSpinner(true);
+  saved = Save(window, folder, "window_busy_" + locale) && saved;
+  window->showSpinner(false);
+  delete window;
+  return saved;
+}
+
 bool Buttons(const QDir& folder) {
   auto* sheet = new QWidget;
   sheet->setStyleSheet("background-color: rgb(255, 255, 255);");
@@ -177,6 +239,27 @@ bool Buttons(const QDir& folder) {
   }
   QCursor::setPos(0, 0);
   delete sheet;
+  return saved;
+}
+
+// The question after a failed mailing; its Cancel ends the send.
+bool SendLogsQuestion(const QDir& folder, const QString& locale) {
+  fake_engine::SetNumber("Lib_SendLogs", 1);
+  LogSender::mailProgram = QStringLiteral("/bin/false");
+  bool saved = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    saved = Save(box, folder, "send_logs_question_" + locale);
+    box->reject();
+  });
+  poll.start(20);
+  LogSender sender;
+  QEventLoop loop;
+  QObject::connect(&sender, &LogSender::finished, &loop, &QEventLoop::quit);
+  if (sender.send() && sender.running()) loop.exec();
   return saved;
 }
 
@@ -278,10 +361,13 @@ int main(int argc, char** argv) {
     if (loaded) QApplication::installTranslator(&translator);
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
+    ok = Processing(folder, locale) && ok;
     ok = Steps(folder, locale) && ok;
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
+    ok = MainWindowShots(folder, locale) && ok;
+    ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
   }
   return ok ? 0 : 1;

@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <QString>
+#include <QStringList>
 #include <QTextDocument>
 #include <QTranslator>
 #include <QWidget>
@@ -24,6 +26,18 @@ inline QImage RenderOnWhite(QWidget* widget, QSize size = QSize()) {
   image.fill(Qt::white);
   widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
   return image;
+}
+
+// A layout's items in order: a widget's or layout's object name, or "spacer".
+inline QStringList LayoutItemNames(const QLayout* layout) {
+  QStringList names;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    names << (item->widget()   ? item->widget()->objectName()
+              : item->layout() ? item->layout()->objectName()
+                               : QStringLiteral("spacer"));
+  }
+  return names;
 }
 
 inline bool Near(QColor actual, QColor expected, int tolerance) {

@@ -1,0 +1,8 @@
+#include "applog.h"
+
+#include "palvine.h"
+
+void appLog(const char* source, int line, const QString& message, int level) {
+  const QByteArray text = message.toLocal8Bit();
+  Lib_Log(source, line, text.constData(), level);
+}

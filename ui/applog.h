@@ -1,0 +1,15 @@
+// The window's lines in the engine's log: "<source>:<line>:<message>".
+#ifndef APPLOG_H
+#define APPLOG_H
+
+#include <QString>
+
+// Log levels of Lib_Log.
+constexpr int kLogInfo = 0;
+constexpr int kLogWarning = 1;
+constexpr int kLogError = 2;
+
+// Hands the message to the engine in the local 8-bit encoding.
+void appLog(const char* source, int line, const QString& message, int level);
+
+#endif  // APPLOG_H

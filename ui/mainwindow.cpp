@@ -1,0 +1,436 @@
+#include "mainwindow.h"
+
+#include <QAccessible>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "applog.h"
+#include "logsender.h"
+#include "palvine.h"
+#include "processingscreenform.h"
+#include "selfserviceform.h"
+#include "ui_mainwindow.h"
+
+MainWindow* gMainWindow = nullptr;
+
+#define WINDOW_LOG(level, message) appLog("mainwindow", __LINE__, (message), (level))
+// Every slot that starts an engine call, navigates, sends logs or acts on a
+// card does nothing while an engine operation runs.
+#define RETURN_WHILE_BUSY()                         \
+  do {                                              \
+    if (refuseWhileBusy(__func__, __LINE__)) return; \
+  } while (false)
+
+namespace {
+
+constexpr char kLinkScheme[] = "selvodp:";
+constexpr char kToastStyle[] =
+    "background-color: rgba(0, 0, 0, 255);color: white;border-radius: 8px;padding: 10px;font-size: 14px;";
+// Reads of the params file per change: each read that found a link empties
+// the file and reads again, for a link written while the file was not watched.
+constexpr int kMaxParamsReads = 8;
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent),
+      mCredentialsLoaded(false),
+      ui(new Ui::MainWindow),
+      mAddingProfile(false),
+      mCurrentScreen(ScreenAbout),
+      mPreviousScreen(ScreenProfiles),
+      mProgressTimerId(0),
+      mProgressStep(0),
+      mParamsWatcher(nullptr) {
+  // Screens reach the window through gMainWindow while they are being built.
+  gMainWindow = this;
+  mLogSender = new LogSender(this);
+  ui->setupUi(this);
+  // Reloads wait for idle: cards are never removed inside a nested loop.
+  ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
+  setFixedSize(size());
+  const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), desktop));
+  WINDOW_LOG(kLogInfo, QStringLiteral("Virtual Resolution : %1x%2").arg(desktop.width()).arg(desktop.height()));
+  ui->popupScreen->hide();
+  ui->popupScreen2->hide();
+
+  const QStringList arguments = QCoreApplication::arguments();
+  const QString first = arguments.size() > 1 ? arguments.at(1) : QString();
+  if (!first.isEmpty() && first.contains(QLatin1String(kLinkScheme))) {
+    mProvisioningUrl = first;
+    showScreen(ScreenInitial);
+  } else {
+    showScreen(ScreenProfiles);
+  }
+  mProgressTimerId = 0;
+  mProgressStep = 0;
+  setupParamsWatcher();
+}
+
+MainWindow::~MainWindow() {
+  // Screens built later without a window (tests) must not reach this one.
+  if (gMainWindow == this) gMainWindow = nullptr;
+  delete mParamsWatcher;
+  delete ui;
+}
+
+void MainWindow::showScreen(int screen) {
+  if (screen == mCurrentScreen) return;
+  // Recorded first: a screen that runs a nested loop while it is being shown
+  // may switch screens itself, and that later switch must win.
+  mPreviousScreen = mCurrentScreen;
+  mCurrentScreen = screen;
+  qDebug("palvine: screen %d shown", screen);
+  for (int i = ScreenInitial; i <= ScreenAbout; ++i) {
+    if (mCurrentScreen != screen) return;
+    setScreenVisible(i, i == screen);
+  }
+  if (mCurrentScreen != screen) return;
+  switch (screen) {
+    case ScreenInitial:
+      scheduleAnnouncement(ui->tabInitialScreen, 500, Qt::PreciseTimer);
+      break;
+    case ScreenProfiles:
+      if (accessibilityActive()) scheduleAnnouncement(ui->tabProfileScreen, 8000, Qt::CoarseTimer);
+      break;
+    case ScreenSelfService:
+      if (accessibilityActive()) scheduleAnnouncement(ui->tabSelfServiceScreen, 8000, Qt::CoarseTimer);
+      break;
+    case ScreenAbout:
+      announceWidget(ui->tabAboutScreen);
+      break;
+    default:
+      break;  // the processing screen announces itself when shown
+  }
+}
+
+void MainWindow::setScreenVisible(int screen, bool visible) {
+  if (screen == ScreenProcessing && visible) {
+    ui->tabProcessingScreen->showAndAnnounce();
+    return;
+  }
+  // As QWidget: the list screens start their own work in their setVisible.
+  QWidget* const screens[] = {ui->tabInitialScreen, ui->tabProcessingScreen, ui->tabProfileScreen,
+                              ui->tabSelfServiceScreen, ui->tabAboutScreen};
+  if (screen >= ScreenInitial && screen <= ScreenAbout) screens[screen]->setVisible(visible);
+}
+
+void MainWindow::scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type) {
+  QPointer<QWidget> target(widget);
+  QTimer::singleShot(ms, type, this, [target] {
+    if (gMainWindow && target) gMainWindow->announceWidget(target);
+  });
+}
+
+void MainWindow::showToast(const QString& text, int ms) {
+  auto* toast = new QLabel(this);
+  toast->setObjectName(QStringLiteral("toast"));
+  toast->setTextFormat(Qt::PlainText);
+  toast->setText(text);
+  toast->setWordWrap(true);
+  toast->setStyleSheet(QLatin1String(kToastStyle));
+  toast->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  auto* effect = new QGraphicsOpacityEffect(toast);
+  effect->setOpacity(0.8);
+  toast->setGraphicsEffect(effect);
+  toast->show();
+  toast->setAccessibleName(text);
+  toast->setFocus(Qt::ActiveWindowFocusReason);
+
+  // Measured once shown and focused, with the style sheet's font and padding
+  // in effect (before that the label has the inherited font and no padding),
+  // so that the wrapped text is never clipped.
+  const int windowWidth = width();
+  const int windowHeight = height();
+  const QFontMetrics metrics = toast->fontMetrics();
+  const int w = qMin(metrics.boundingRect(QRect(), Qt::AlignLeft, text).width() + 40, windowWidth - 40);
+  const QRect wrapped = metrics.boundingRect(QRect(0, 0, w - 40, 0), Qt::TextWordWrap, text);
+  const int h = qMax(wrapped.height() + 20, toast->heightForWidth(w));
+  toast->setGeometry((windowWidth - w) / 2, windowHeight - h - 20, w, h);
+
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  connect(timer, &QTimer::timeout, toast, [toast, effect, timer] {
+    auto* fade = new QPropertyAnimation(effect, "opacity", toast);
+    fade->setDuration(1000);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, toast, [toast, timer] {
+      toast->deleteLater();
+      timer->deleteLater();
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+  });
+  timer->start(ms);
+}
+
+void MainWindow::setAccessibilityCheck(std::function<bool()> check) { mAccessibilityCheck = std::move(check); }
+
+bool MainWindow::accessibilityActive() const {
+  return mAccessibilityCheck ? mAccessibilityCheck() : QAccessible::isActive();
+}
+
+void MainWindow::announceWidget(QWidget* widget) {
+  if (widget == nullptr || !accessibilityActive()) return;
+  QStringList parts;
+  std::function<void(QWidget*)> visit = [&](QWidget* parent) {
+    for (QObject* child : parent->children()) {
+      auto* descendant = qobject_cast<QWidget*>(child);
+      if (descendant == nullptr) continue;
+      const QString text = accessibleTextOf(descendant);
+      if (!text.isEmpty() && text != QLatin1String(".")) parts << text;
+      visit(descendant);
+    }
+  };
+  visit(widget);
+  const QString text = parts.join(QStringLiteral(". "));
+  widget->setAccessibleName(text);
+  widget->setFocus(Qt::ActiveWindowFocusReason);
+  qDebug() << "Announcing" << text;
+}
+
+QString MainWindow::accessibleTextOf(QWidget* widget) {
+  if (!widget->isVisible()) return QString();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    const bool useText = button->accessibleName().isEmpty() && button->text().size() > 1;
+    return (useText ? button->text() : button->accessibleName()) + QStringLiteral(" button");
+  }
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    if (!label->accessibleName().isEmpty()) return label->accessibleName();
+    return label->text().contains(QLatin1String("<html")) ? QString() : label->text();
+  }
+  if (qobject_cast<QProgressBar*>(widget) || widget->inherits("ProgressAreaForm") ||
+      qobject_cast<QScrollArea*>(widget)) {
+    return QString();  // their labels are visited on their own
+  }
+  if (widget->inherits("StepAreaForm")) return widget->accessibleName();
+  qDebug() << "Not announced:" << widget->metaObject()->className();
+  return QString();
+}
+
+void MainWindow::showSpinner(bool on) {
+  if (on) {
+    // Busy before the events below run: a queued key press starts nothing.
+    if (mBusy == BusyState::Idle) {
+      mSpinnerSetBusy = true;
+      setBusy(BusyState::Worker);
+    }
+    ui->popupScreen->showSpinner(true);
+    ui->popupScreen->setAccessibleName(QStringLiteral("."));
+    QCoreApplication::processEvents();
+  } else {
+    ui->popupScreen->showSpinner(false);
+    if (mSpinnerSetBusy) {
+      mSpinnerSetBusy = false;
+      setBusy(BusyState::Idle);
+    }
+  }
+}
+
+void MainWindow::setBusy(BusyState state) {
+  mBusy = state;
+  // Later, from the event loop: the flow that ended the busy state finishes first.
+  if (state == BusyState::Idle && !mPendingUrl.isEmpty()) QTimer::singleShot(0, this, &MainWindow::showPendingLink);
+}
+
+void MainWindow::showPendingLink() {
+  if (mBusy != BusyState::Idle || mPendingUrl.isEmpty()) return;
+  const QString link = mPendingUrl;
+  mPendingUrl.clear();
+  takeLink(link);
+  raise();
+  activateWindow();
+}
+
+bool MainWindow::refuseWhileBusy(const char* slot, int line) {
+  if (mBusy == BusyState::Idle) return false;
+  appLog("mainwindow", line, QStringLiteral("Busy, %1 ignored").arg(QLatin1String(slot)), kLogInfo);
+  return true;
+}
+
+void MainWindow::notAvailable(const char* slot, int line) {
+  appLog("mainwindow", line, QStringLiteral("%1: not available").arg(QLatin1String(slot)), kLogWarning);
+}
+
+void MainWindow::timerEvent(QTimerEvent* event) { QMainWindow::timerEvent(event); }
+
+void MainWindow::pushButtonMoreClicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::on_pushButtonBack2_clicked() {
+  RETURN_WHILE_BUSY();
+  ui->tabSelfServiceScreen->clearCertificateItems();
+  showScreen(ScreenProfiles);
+}
+
+void MainWindow::on_pushButtonAdd_clicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::on_pushButtonDontAdd_clicked() {
+  RETURN_WHILE_BUSY();
+  showScreen(ScreenProfiles);
+}
+
+void MainWindow::on_pushButtonCancel_clicked() {
+  RETURN_WHILE_BUSY();
+  showScreen(ScreenProfiles);
+}
+
+void MainWindow::on_AddProfileSuccess() { notAvailable(__func__, __LINE__); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Ending now would kill the user's mail client with the mail tool.
+  if (mLogSender->running()) {
+    event->ignore();
+    mLogSender->closeWhenDone(this);
+    return;
+  }
+  WINDOW_LOG(kLogInfo, QStringLiteral("Main Window is closed, Exiting"));
+  event->accept();
+}
+
+void MainWindow::on_pushButtonProcessingRetry_clicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::on_pushButtonDeleteOK_clicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::on_pushButtonRevokeOK_clicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::on_pushButtonDeleteCancel_clicked() {
+  RETURN_WHILE_BUSY();
+  ui->tabProfileScreen->enableKeyboardFocus();
+  ui->popupScreen->hide();
+}
+
+void MainWindow::on_pushButtonRevokeCancel_clicked() {
+  RETURN_WHILE_BUSY();
+  ui->tabSelfServiceScreen->enableKeyboardFocus();
+  ui->popupScreen2->hide();
+}
+
+void MainWindow::pushButtonRefreshClicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::pushButtonDeleteClicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::pushButtonRevokeClicked() {
+  RETURN_WHILE_BUSY();
+  notAvailable(__func__, __LINE__);
+}
+
+void MainWindow::on_ProfileSelected(int) {}
+
+void MainWindow::setupParamsWatcher() {
+  char* out = nullptr;
+  const int64_t length = Lib_GetParamsFilePath(&out);
+  const QString path = length > 0 && out != nullptr ? QString::fromUtf8(out) : QString();
+  std::free(out);
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  mParamsPath = path;
+  mParamsWatcher = new QFileSystemWatcher;
+  mParamsWatcher->addPath(path);
+  // The folder too: a params file removed or replaced loses its own watch.
+  mParamsWatcher->addPath(QFileInfo(path).absolutePath());
+  connect(mParamsWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onAnotherInstanceLaunched);
+  connect(mParamsWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onDataFolderChanged);
+  qDebug("palvine: watching the params file");
+}
+
+void MainWindow::onDataFolderChanged() {
+  if (mParamsWatcher->files().contains(mParamsPath) || !QFileInfo::exists(mParamsPath)) return;
+  mParamsWatcher->addPath(mParamsPath);
+  // A file written anew may already hold a link.
+  onAnotherInstanceLaunched(mParamsPath);
+}
+
+void MainWindow::onAnotherInstanceLaunched(QString path) {
+  WINDOW_LOG(kLogInfo, QStringLiteral("Indication of Another instance, checking new params"));
+  const bool watched = mParamsWatcher != nullptr && path == mParamsPath;
+  QString link;
+  for (int round = 0; round < kMaxParamsReads; ++round) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) break;
+    QByteArray bytes = file.readAll();
+    file.close();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0) bytes.truncate(nul);
+    const QString text = QString::fromUtf8(bytes);
+    // Empty: a later start caught between emptying the file and writing its
+    // link; its write is another change of the file.
+    if (text.isEmpty()) break;
+    if (watched) mParamsWatcher->removePath(path);
+    QFile emptied(path);
+    if (emptied.open(QIODevice::WriteOnly | QIODevice::Truncate)) emptied.close();
+    if (watched) mParamsWatcher->addPath(path);
+    if (text.contains(QLatin1String(kLinkScheme))) link = text;
+  }
+  if (!link.isEmpty()) {
+    if (mBusy == BusyState::Idle) {
+      takeLink(link);
+    } else {
+      mPendingUrl = link;
+      qDebug("palvine: link kept until the window is idle");
+    }
+  }
+  raise();
+  activateWindow();
+}
+
+void MainWindow::takeLink(const QString& link) {
+  mProvisioningUrl = link;
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  qDebug("palvine: link taken over");
+  showScreen(ScreenInitial);
+}
+
+void MainWindow::on_pushButtonsendLogs_clicked() {
+  RETURN_WHILE_BUSY();
+  mLogSender->send();
+}
+
+void MainWindow::on_pushButtonAbout_clicked() {
+  RETURN_WHILE_BUSY();
+  showScreen(ScreenAbout);
+}
+
+void MainWindow::on_pushButtonBack_clicked() {
+  RETURN_WHILE_BUSY();
+  // The credential list then shows the cards it holds without loading again.
+  ui->tabSelfServiceScreen->setProfileIndex(-1);
+  showScreen(mPreviousScreen);
+}

@@ -1,0 +1,121 @@
+// The application's one window: the five screens stacked on one another (one
+// shown at a time), the two overlays, the toast, the announcer, the busy state
+// and the hand-over of links from later starts. Its slots are bound by name to
+// the screens' buttons (first match in creation order) and by signature to the
+// cards' signals.
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+namespace Ui {
+class MainWindow;
+}
+class LogSender;
+class QFileSystemWatcher;
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  enum Screen { ScreenInitial = 0, ScreenProcessing = 1, ScreenProfiles = 2, ScreenSelfService = 3, ScreenAbout = 4 };
+
+  // Idle, the background add (from its start to its end), or a call on a
+  // worker thread (while the spinner shows).
+  enum class BusyState { Idle, Adding, Worker };
+
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  void showScreen(int screen);
+  void setScreenVisible(int screen, bool visible);
+  int currentScreen() const { return mCurrentScreen; }
+  int previousScreen() const { return mPreviousScreen; }
+
+  // A short message near the bottom edge that fades after `ms`.
+  void showToast(const QString& text, int ms);
+
+  // Composes the widget's spoken text from its visible descendants and gives
+  // it the focus, so that a screen reader reads it. Nothing without one.
+  void announceWidget(QWidget* widget);
+  static QString accessibleTextOf(QWidget* widget);
+  // Whether a screen reader listens; QAccessible::isActive() unless replaced
+  // (tests).
+  void setAccessibilityCheck(std::function<bool()> check);
+
+  // The busy spinner on the first overlay. Switching it on enters the worker
+  // state, switching it off leaves it.
+  void showSpinner(bool on);
+
+  BusyState busyState() const { return mBusy; }
+  // A link handed over while busy, shown once the window is idle again.
+  bool hasPendingLink() const { return !mPendingUrl.isEmpty(); }
+  QString provisioningUrl() const { return mProvisioningUrl; }
+
+  // Written by the credential list screen: its last load succeeded.
+  bool mCredentialsLoaded;
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+
+ private slots:
+  void pushButtonMoreClicked();
+  void on_pushButtonBack2_clicked();
+  void on_pushButtonAdd_clicked();
+  void on_pushButtonDontAdd_clicked();
+  void on_pushButtonCancel_clicked();
+  void on_AddProfileSuccess();
+  void closeEvent(QCloseEvent* event) override;
+  void on_pushButtonProcessingRetry_clicked();
+  void on_pushButtonDeleteOK_clicked();
+  void on_pushButtonRevokeOK_clicked();
+  void on_pushButtonDeleteCancel_clicked();
+  void on_pushButtonRevokeCancel_clicked();
+  void pushButtonRefreshClicked();
+  void pushButtonDeleteClicked();
+  void pushButtonRevokeClicked();
+  void on_ProfileSelected(int i);
+
+ public slots:
+  void onAnotherInstanceLaunched(QString path);
+  void on_pushButtonsendLogs_clicked();
+  void on_pushButtonAbout_clicked();
+  void on_pushButtonBack_clicked();
+
+ private:
+  void setupParamsWatcher();
+  void onDataFolderChanged();
+  void takeLink(const QString& link);
+  void setBusy(BusyState state);
+  void showPendingLink();
+  // True (and the refusal logged) while an engine operation runs.
+  bool refuseWhileBusy(const char* slot, int line);
+  void notAvailable(const char* slot, int line);
+  void scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type);
+  bool accessibilityActive() const;
+
+  Ui::MainWindow* ui;
+  bool mAddingProfile;
+  int mCurrentScreen;
+  int mPreviousScreen;
+  int mProgressTimerId;
+  int mProgressStep;
+  QString mProvisioningUrl;
+  QFileSystemWatcher* mParamsWatcher;
+
+  QString mParamsPath;
+  QString mPendingUrl;
+  BusyState mBusy = BusyState::Idle;
+  bool mSpinnerSetBusy = false;
+  std::function<bool()> mAccessibilityCheck;
+  LogSender* mLogSender = nullptr;
+};
+
+// The one main window, set before its children are built; null once it is
+// destroyed.
+extern MainWindow* gMainWindow;
+
+#endif  // MAINWINDOW_H

@@ -1,0 +1,50 @@
+#include "progressareafailedform.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include "mainwindow.h"
+#include "ui_progressareafailedform.h"
+
+ProgressAreaFailedForm::ProgressAreaFailedForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProgressAreaFailedForm) {
+  ui->setupUi(this);
+}
+
+ProgressAreaFailedForm::~ProgressAreaFailedForm() { delete ui; }
+
+void ProgressAreaFailedForm::setDefaultHeaderText() { ui->headerLabel->setText(tr("Attention!")); }
+
+void ProgressAreaFailedForm::setDefaultDetailText() {
+  ui->labelDetail->setText(tr("Error encountered while connecting to server"));
+}
+
+void ProgressAreaFailedForm::setHeaderText(const QString& text) { ui->headerLabel->setText(text); }
+
+void ProgressAreaFailedForm::setDetailText(const QString& text) { ui->labelDetail->setText(text); }
+
+void ProgressAreaFailedForm::setRetryHintVisible(bool visible) { ui->label->setVisible(visible); }
+
+// Through the one main window: the active window may be none (the user
+// switched away) or another top-level window.
+void ProgressAreaFailedForm::on_pushButtonsendLogs_clicked() {
+  if (gMainWindow) gMainWindow->on_pushButtonsendLogs_clicked();
+}
+
+void ProgressAreaFailedForm::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  drawFailedCircle(painter);
+}
+
+void ProgressAreaFailedForm::drawFailedCircle(QPainter& painter) {
+  const int cx = (width() - 1) / 2;
+  const int cy = (height() - 1) / 2;
+  QPen pen(QColor(0xFE, 0x68, 0x64));
+  pen.setWidth(14);
+  painter.setPen(pen);
+  painter.drawEllipse(cx - 109, cy - 109, 218, 218);
+  pen.setColor(Qt::white);
+  pen.setWidth(4);
+  painter.setPen(pen);
+  painter.drawEllipse(cx - 106, cy - 106, 212, 212);
+}

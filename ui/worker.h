@@ -1,0 +1,13 @@
+// Runs one engine call that may wait (network, local service) off the
+// user-interface thread, while that thread keeps serving its events.
+#ifndef WORKER_H
+#define WORKER_H
+
+#include <functional>
+
+// Runs `call` on a new thread and waits for it in a nested event loop; returns
+// once the call has returned and its thread has ended. The caller sets the
+// window busy first: timers, paints and input are served meanwhile.
+void runOnWorker(std::function<void()> call);
+
+#endif  // WORKER_H
