@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/data/data_folder.h"
 #include "common/data/profile_store.h"
 #include "common/profile_list.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/json_codec.h"
 #include "lib/palvine.h"

@@ -8,9 +8,10 @@
 
 #include "common/data/engine_state.h"
 #include "common/data/https_client.h"
+#include "common/data/operation_status.h"
+#include "common/data/record_fields.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
-#include "common/operation_status.h"
 #include "common/profile_list.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/json_codec.h"
@@ -83,16 +84,33 @@ struct DisplaySSProfileFormat {
   bool CurrentDevice = false;
 };
 
-bool DecodeDisplay(const json::Json& value, DisplaySSProfileFormat& out, std::string& error) {
-  json::Reader r(value, "DisplaySSProfileFormat", error);
-  r.Text("device_identifier", out.DeviceIdentifier)
-      .Text("device_description", out.DeviceDescription)
-      .TimeValue("valid_from", out.ValidFrom)
-      .TimeValue("valid_to", out.ValidTo)
-      .TimeValue("revoked_at", out.RevokedAt)
-      .Bool("current_device", out.CurrentDevice);
-  return error.empty();
-}
+struct DisplaySSProfileListFormat {
+  std::optional<std::vector<DisplaySSProfileFormat>> Certificates;
+};
+
+}  // namespace
+
+namespace fields {
+
+template <>
+struct Form<DisplaySSProfileFormat> {
+  using R = DisplaySSProfileFormat;
+  static constexpr std::string_view name = "DisplaySSProfileFormat";
+  static constexpr auto list = std::tuple(
+      Of(keys::kDeviceIdentifier, &R::DeviceIdentifier), Of(keys::kDeviceDescription, &R::DeviceDescription),
+      Of(keys::kValidFrom, &R::ValidFrom), Of(keys::kValidTo, &R::ValidTo), Of(keys::kRevokedAt, &R::RevokedAt),
+      Of(keys::kCurrentDevice, &R::CurrentDevice));
+};
+
+template <>
+struct Form<DisplaySSProfileListFormat> {
+  static constexpr std::string_view name = "DisplaySSProfileListFormat";
+  static constexpr auto list = std::tuple(Of(keys::kCertificates, &DisplaySSProfileListFormat::Certificates));
+};
+
+}  // namespace fields
+
+namespace {
 
 // Start of both operations: the stored profile at the index becomes the
 // working profile. False with the index texts in the operation result.
@@ -207,35 +225,18 @@ void SSProfileListFormat(std::string_view text) {
   json::Json doc;
   std::string error;
   if (!json::Parse(text, doc, error)) return;
-  std::optional<std::vector<DisplaySSProfileFormat>> list;
-  json::Reader reader(doc, "DisplaySSProfileListFormat", error);
-  reader.List("certificates", list, DecodeDisplay);
-  if (!error.empty()) return;
+  DisplaySSProfileListFormat list;
+  if (!fields::Decode(doc, list, error)) return;
 
-  std::vector<DisplaySSProfileFormat> items = list.value_or(std::vector<DisplaySSProfileFormat>{});
-  std::stable_sort(items.begin(), items.end(), [](const DisplaySSProfileFormat& a, const DisplaySSProfileFormat& b) {
-    if (a.CurrentDevice != b.CurrentDevice) return a.CurrentDevice;
-    return b.ValidTo.Before(a.ValidTo);
-  });
-  json::Writer w(json::Style::Indented);
-  w.BeginObject().Key("certificates");
-  if (!list) {
-    w.Null();
-  } else {
-    w.BeginArray();
-    for (const DisplaySSProfileFormat& item : items) {
-      w.BeginObject()
-          .Field("device_identifier", item.DeviceIdentifier)
-          .Field("device_description", item.DeviceDescription)
-          .Field("valid_from", item.ValidFrom)
-          .Field("valid_to", item.ValidTo)
-          .Field("revoked_at", item.RevokedAt)
-          .Field("current_device", item.CurrentDevice)
-          .EndObject();
-    }
-    w.EndArray();
+  if (list.Certificates) {
+    std::stable_sort(list.Certificates->begin(), list.Certificates->end(),
+                     [](const DisplaySSProfileFormat& a, const DisplaySSProfileFormat& b) {
+                       if (a.CurrentDevice != b.CurrentDevice) return a.CurrentDevice;
+                       return b.ValidTo.Before(a.ValidTo);
+                     });
   }
-  w.EndObject();
+  json::Writer w(json::Style::Indented);
+  fields::Write(w, list);
   std::string printed = w.Text() + "\n";
   std::fwrite(printed.data(), 1, printed.size(), stdout);
   std::fflush(stdout);

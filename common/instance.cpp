@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/instance_lock.h"
 
 namespace palvine {

@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
 #include "common/logger/log_archive.h"
 #include "common/service/service_paths.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
@@ -38,32 +39,24 @@ void CopyServiceLog(const std::string& dataFolder) {
   }
   // An unreadable log still replaces the copy, with what could be read.
   std::string cause;
-  int in = OpenRegularFile(source, O_RDONLY, 0, cause);
-  if (in < 0) ReportRead(cause);
+  UniqueFd in(OpenRegularFile(source, O_RDONLY, 0, cause));
+  if (!in) ReportRead(cause);
   std::string target = dataFolder + "/" + std::string(kServiceLogName);
-  int out = OpenRegularFile(target, O_WRONLY | O_CREAT | O_TRUNC, 0600, cause);
-  if (out < 0) {
+  UniqueFd out(OpenRegularFile(target, O_WRONLY | O_CREAT | O_TRUNC, 0600, cause));
+  if (!out) {
     ReportCopy(cause);
-    if (in >= 0) ::close(in);
     return;
   }
   // Streamed: the service's log can be far larger than is sensible to hold.
-  char buffer[65536];
-  while (in >= 0) {
-    ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ReportRead(SystemErrorText("read", source, errno));
-      break;
-    }
-    if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
+  if (in) {
+    auto copy = [&](std::string_view piece) {
+      if (WriteAll(out.get(), piece)) return true;
       ReportCopy(SystemErrorText("write", target, errno));
-      break;
-    }
+      return false;
+    };
+    if (ReadPieces(in.get(), source, copy, cause) == ReadEnd::Failed) ReportRead(cause);
   }
-  if (in >= 0) ::close(in);
-  if (::close(out) != 0) ReportCopy(SystemErrorText("close", target, errno));
+  if (::close(out.release()) != 0) ReportCopy(SystemErrorText("close", target, errno));
 }
 
 int64_t SendLogs() {

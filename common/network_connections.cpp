@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
 #include "common/network/devices.h"
 #include "common/service/rpc_client.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"

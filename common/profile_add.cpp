@@ -9,12 +9,11 @@
 #include "common/data/engine_state.h"
 #include "common/data/est.h"
 #include "common/data/network_config.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
-#include "common/network/devices.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
 #include "common/utilities/c_boundary.h"
 #include "common/utilities/json_codec.h"
 
@@ -44,17 +43,6 @@ constexpr ProfileStep kAddSteps[] = {
     {kAddStep7, InstallWorkingProfile, 80, kErrorConfiguration},
     {kAddStep8, SaveCurrentProfile, 90, kErrorFile},
 };
-
-void SendAddEvent(bool success, const std::string& time) {
-  const DisplayProfileOperationFormat& result = LastOperationResult();
-  ProvisioningEvent event;
-  event.MeventType = success ? kEventSuccess : kEventFailure;
-  event.Mtimestamp = time;
-  event.Mmessage = success ? std::string(kEventAddSucceeded) : result.error.value_or("");
-  event.Mdetail = success ? std::string() : result.detail;
-  // Sent with an API key that is present but empty; its outcome changes nothing.
-  SendEventLog(event, {}, SecureBytes{});
-}
 
 // Runs the add; returns the final code (100 or the failure code).
 int64_t RunAdd(std::string_view link) {
@@ -86,66 +74,6 @@ void WipeWorkingTokens() {
 
 }  // namespace
 
-std::string EventTime() { return FormatRfc3339Seconds(Time::Now()); }
-
-void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t code) {
-  DisplayProfileOperationFormat& result = LastOperationResult();
-  result.detail = stepLog;
-  result.error = std::string(error);
-  ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
-  setProfileAddStatus(code);
-}
-
-int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog) {
-  for (const ProfileStep& step : steps) {
-    stepLog.append(step.text);
-    // An exception fails its step like any other failure of it.
-    if (!Guarded(step.text, false, step.run)) {
-      stepLog.append(kStepFailed);
-      int64_t code = -(step.code - 1);
-      FailProfileStep(stepLog, step.error, code);
-      return code;
-    }
-    stepLog.append(kStepDone);
-    setProfileAddStatus(step.code);
-  }
-  return 0;
-}
-
-int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog) {
-  if (CheckWiredInterface(stepLog) == WiredCheck::Failed) {
-    FailProfileStep(stepLog, kErrorNoWiredInterface, -18);
-    return -18;
-  }
-  if (int64_t failed = RunProfileSteps(steps, stepLog)) return failed;
-  DisplayProfileOperationFormat& result = LastOperationResult();
-  result.result = true;
-  result.detail = stepLog;
-  return 100;
-}
-
-WiredCheck CheckWiredInterface(std::string& stepLog) {
-  // A query that throws found no interface, like one the bus refuses.
-  if (!Guarded("the wired interface check", std::string(), [] { return GetInterfaceName(false); }).empty()) {
-    return WiredCheck::Ok;
-  }
-  const EndPointsData& endpoints = Engine().endPoints;
-  if (endpoints.Mwireless.empty() && endpoints.Mpasspoint.empty()) {
-    stepLog.append(kNoWiredCapability);
-    log::Error(kWiredOnlyNoInterfaceLog);
-    stepLog.append(kStepFailed);
-    return WiredCheck::Failed;
-  }
-  log::Warn(kNoWiredInterfaceLog);
-  stepLog.append(kNoWiredInterfaceNote);
-  return WiredCheck::Warned;
-}
-
-int64_t InterruptedStepCode() {
-  int64_t code = ProfileAddStatusPercent();
-  return code >= 0 && code < 100 ? -(code + 9) : code;
-}
-
 std::string ProfileAdd(std::string_view link) {
   std::lock_guard operation(OperationLock());
   struct WipeOnExit {
@@ -165,9 +93,9 @@ std::string ProfileAdd(std::string_view link) {
     if (success) {
       ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
       setProfileAddStatus(100);
-      SendAddEvent(true, time);
+      SendProfileEvent(true, time, kEventAddSucceeded, kEventFailure);
     } else {
-      SendAddEvent(false, time);
+      SendProfileEvent(false, time, kEventAddSucceeded, kEventFailure);
       setProfileAddStatus(code);
     }
     ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);

@@ -4,13 +4,13 @@
 #include <optional>
 
 #include "common/data/engine_state.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
-#include "common/profile_add.h"
 #include "common/profile_list.h"
+#include "common/profile_steps.h"
 
 namespace palvine {
 namespace {
@@ -131,11 +131,6 @@ std::string ProfileDelete(std::string_view index) {
 
   std::string time = EventTime();
   if (result.result || result.error.has_value()) {
-    ProvisioningEvent event;
-    event.MeventType = result.result ? kEventSuccess : kEventFailure;
-    event.Mtimestamp = time;
-    event.Mmessage = result.result ? std::string(kEventDeleteSucceeded) : *result.error;
-    event.Mdetail = result.result ? std::string() : result.detail;
     // The profile's own endpoint and token; the engine's current ones stand
     // in for what the profile lacks (and for everything after a bad index).
     std::string url = profile ? profile->Mendpoints.Mevents : std::string();
@@ -143,7 +138,7 @@ std::string ProfileDelete(std::string_view index) {
     if (profile && !profile->MaccessToken.MaccessToken.empty()) {
       key = profile->MaccessToken.MaccessToken.bytes;
     }
-    SendEventLog(event, url, key);
+    SendProfileEvent(result.result, time, kEventDeleteSucceeded, kEventFailure, url, key);
   }
   if (profile) WipeSecrets(*profile);
   return EncodeOperationResult(result);

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "common/data/engine_state.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/logger/log.h"
-#include "common/operation_status.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {

@@ -5,12 +5,12 @@
 #include "common/data/engine_state.h"
 #include "common/data/est.h"
 #include "common/data/network_config.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
-#include "common/profile_add.h"
 #include "common/profile_list.h"
+#include "common/profile_steps.h"
 #include "common/utilities/c_boundary.h"
 #include "common/utilities/json_codec.h"
 
@@ -46,17 +46,6 @@ std::string EncodeIndexError(std::string_view reason) {
   json::Writer writer(json::Style::Indented);
   writer.BeginObject().Field("reason", reason).Key("error").EmptyObject().EndObject();
   return writer.Text();
-}
-
-void SendRefreshEvent(bool success, const std::string& time) {
-  const DisplayProfileOperationFormat& result = LastOperationResult();
-  ProvisioningEvent event;
-  event.MeventType = success ? kEventSuccess : kEventRefreshFailure;
-  event.Mtimestamp = time;
-  event.Mmessage = success ? std::string(kEventRefreshSucceeded) : result.error.value_or("");
-  event.Mdetail = success ? std::string() : result.detail;
-  // To the events endpoint held now, with an API key present but empty.
-  SendEventLog(event, {}, SecureBytes{});
 }
 
 }  // namespace
@@ -95,7 +84,7 @@ std::string ProfileRefresh(std::string_view index) {
   std::string time = EventTime();
   if (code == 100) {
     setProfileAddStatus(100);
-    SendRefreshEvent(true, time);
+    SendProfileEvent(true, time, kEventRefreshSucceeded, kEventRefreshFailure);
     return std::string(kRefreshSucceeded);
   }
 
@@ -106,7 +95,7 @@ std::string ProfileRefresh(std::string_view index) {
   }
   setProfileAddStatus(code);
   std::string document = EncodeOperationResult(LastOperationResult());
-  SendRefreshEvent(false, time);
+  SendProfileEvent(false, time, kEventRefreshSucceeded, kEventRefreshFailure);
   return document;
 }
 

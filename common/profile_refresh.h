@@ -7,7 +7,7 @@
 
 namespace palvine {
 
-// Step texts (the wired check and the error messages are the add's).
+// Step texts (the wired check and the error messages are shared by all steps).
 inline constexpr std::string_view kRefreshStep0 = "0. Finding given profile data..";
 inline constexpr std::string_view kRefreshStep1 = "1. Getting end points data from server..";
 inline constexpr std::string_view kRefreshStep2 = "2. Downloading user info ..";
@@ -21,7 +21,7 @@ inline constexpr std::string_view kRefreshStep7 = "7. Saving the profile data ..
 // followed by the re-authentication URL.
 inline constexpr std::string_view kRetryUsingUrl = "\nRetry using url: ";
 
-// Events (the success type is the add's).
+// Events (the success type is shared by all operations).
 inline constexpr std::string_view kEventRefreshFailure = "refresh_provision_passpoint_failure";
 inline constexpr std::string_view kEventRefreshSucceeded = "refresh provisioning successful";
 

@@ -1,7 +1,7 @@
 // C interface of the progress status.
 #include "palvine.h"
 
-#include "common/operation_status.h"
+#include "common/data/operation_status.h"
 #include "common/utilities/c_boundary.h"
 
 int64_t Lib_ProfileAddStatusPercent(void) {

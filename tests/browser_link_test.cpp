@@ -12,6 +12,8 @@
 namespace palvine {
 namespace {
 
+using test::Erro;
+using test::Info;
 using test::LogCapture;
 
 std::string Raw(std::string_view json) {
@@ -47,9 +49,6 @@ std::string WithStrayBits(const std::string& json) {
   return b64;
 }
 
-std::string Error(std::string_view text) { return "[ERRO]:" + std::string(text); }
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-
 TEST(BrowserLink, LinkTable) {
   const std::string plusJson = PayloadWithPlus();
   ASSERT_FALSE(plusJson.empty());
@@ -83,32 +82,32 @@ TEST(BrowserLink, LinkTable) {
        "T", "C", {}},
       {"padding kept on a valid payload", Link(Padded(kGood)), true, State::Written, kToken, c, {}},
       {"\"+\" unescaped becomes a blank", Link(plusB64), false, State::Unchanged, "", "",
-       {Error(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
+       {Erro(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
       {"\"+\" as %2B", Link(plusEscaped), true, State::Written, std::string(plus.Mtoken), plus.MconfigEndPoint, {}},
       {"scheme in capitals", "SELVODP://provision?data=" + Raw(kGood), false, State::Unchanged, "", "",
-       {Error(kInvalidLinkData)}},
+       {Erro(kInvalidLinkData)}},
       {"no provision", "selvodp://setup?data=" + Raw(kGood), false, State::Unchanged, "", "",
-       {Error(kInvalidLinkData)}},
+       {Erro(kInvalidLinkData)}},
       {"no data=", "selvodp://provision?payload=" + Raw(kGood), false, State::Unchanged, "", "",
-       {Error(kInvalidLinkData)}},
+       {Erro(kInvalidLinkData)}},
       {"markers anywhere, in any order", "x-provision:data=" + Raw(kGood) + "data=selvodp", true, State::Written,
        kToken, c, {}},
       {"further parameter after the payload", Link(Raw(kGood)) + "&lang=en", false, State::Unchanged, "", "",
-       {Error(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
+       {Erro(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
       {"two data= parameters: the first piece only", Link(Raw(kGood)) + "data=%21%21", true, State::Written, kToken,
        c, {}},
       {"%zz", "selvodp://provision?data=%zz" + Raw(kGood), false, State::Unchanged, "", "",
-       {Error(kCouldNotDecodeUri) + "invalid URL escape at offset 25"}},
+       {Erro(kCouldNotDecodeUri) + "invalid URL escape at offset 25"}},
       {"truncated % at the end", Link(Raw(kGood)) + "%4", false, State::Unchanged, "", "",
-       {Error(kCouldNotDecodeUri) + "invalid URL escape at offset "}},
+       {Erro(kCouldNotDecodeUri) + "invalid URL escape at offset "}},
       {"CR/LF inside the payload", Link(withCrLf), true, State::Written, kToken, c, {}},
       {"stray trailing bits", Link(WithStrayBits(oddJson)), true, State::Written, kToken, c, {}},
       {"one lone character after the last group", Link(Raw(kGood).substr(0, 4 * (Raw(kGood).size() / 4)) + "Q"),
-       false, State::Unchanged, "", "", {Error(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
+       false, State::Unchanged, "", "", {Erro(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
       {"inner =", Link(Raw(kGood).insert(8, "=")), false, State::Unchanged, "", "",
-       {Error(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
+       {Erro(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
       {"hyphen (URL alphabet)", Link("eyJ0-2tlbiI6"), false, State::Unchanged, "", "",
-       {Error(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
+       {Erro(kCouldNotDecodeUri) + "illegal base64 data at input byte "}},
       {"payload null", Link(Raw("null")), false, State::Written, "", "", {}},
       {"payload {}", Link(Raw("{}")), false, State::Written, "", "", {}},
       {"only a token", Link(Raw(R"({"token":")" + kToken + "\"}")), false, State::Written, kToken, "", {}},
@@ -116,15 +115,15 @@ TEST(BrowserLink, LinkTable) {
        State::Written, kToken, "C", {}},
       {"token is a number", Link(Raw(R"({"token":5,"config_endpoint":"C"})")), false, State::Written, "", "",
        {Info(kDecodeRetrying) + "json: cannot unmarshal number into field BrowserRedirectData.token",
-        Error(kDecodeFailed) + "json: cannot unmarshal number"}},
+        Erro(kDecodeFailed) + "json: cannot unmarshal number"}},
       {"empty token, an extra number: the first reading stands",
        Link(Raw(R"({"token":"","config_endpoint":"C","n":1})")), false, State::Written, "", "C",
-       {Error(kDecodeFailed) + "json: cannot unmarshal number"}},
+       {Erro(kDecodeFailed) + "json: cannot unmarshal number"}},
       {"payload not JSON", Link(Raw(kToken)), false, State::Written, "", "",
-       {Error(kInvalidJsonData), Info(kDecodeRetrying) + "invalid character at offset",
-        Error(kDecodeFailed) + "invalid character at offset"}},
+       {Erro(kInvalidJsonData), Info(kDecodeRetrying) + "invalid character at offset",
+        Erro(kDecodeFailed) + "invalid character at offset"}},
       {"payload JSON text with an array", Link(Raw("[\"" + kToken + "\"]")), false, State::Written, "", "",
-       {Info(kDecodeRetrying) + "json: cannot unmarshal array", Error(kDecodeFailed) + "json: cannot unmarshal array"}},
+       {Info(kDecodeRetrying) + "json: cannot unmarshal array", Erro(kDecodeFailed) + "json: cannot unmarshal array"}},
       {"blank in the query before the payload", "selvodp://provision?a=b+c&data=" + Raw(kGood), true, State::Written,
        kToken, c, {}},
   };

@@ -13,20 +13,24 @@
 
 #include "common/data/engine_state.h"
 #include "common/data/https_client.h"
-#include "common/data/service_api.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
-#include "common/operation_status.h"
+#include "common/data/service_api.h"
 #include "common/profile_list.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/device_identity_for_testing.h"
 #include "lib/palvine.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
 namespace {
 
+using test::Erro;
+using test::Info;
 using test::JournalEntry;
 using test::ProvisioningWorld;
+using test::Warn;
 using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
@@ -35,10 +39,6 @@ using testing::StartsWith;
 // This machine: its machine id and the UUID made from it.
 constexpr char kMachineId[] = "0123456789abcdef0123456789abcdef\n";
 constexpr char kMyUuid[] = "01234567-89ab-cdef-0123-456789abcdef";
-
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-std::string Warn(std::string_view text) { return "[WARN]:" + std::string(text); }
-std::string Erro(std::string_view text) { return "[ERRO]:" + std::string(text); }
 
 std::string ListText(int64_t index, int64_t* length = nullptr) {
   char* text = nullptr;

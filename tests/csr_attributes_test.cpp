@@ -5,17 +5,21 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/data/csr_attributes.h"
 #include "common/utilities/base64.h"
 #include "tests/support/command.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace palvine {
 namespace {
 
 using test::CaptureFd;
+using test::Erro;
+using test::Info;
 using test::RunCommand;
 using test::TempDir;
 
@@ -92,26 +96,9 @@ CSRAttributes Attributes(CSRSignatureAlgorithm algorithm, std::string_view keyTy
   return attributes;
 }
 
-std::string Info(std::string_view a, std::string_view b = "") { return "[INFO]:" + std::string(a) + std::string(b); }
-std::string Erro(std::string_view a, std::string_view b = "") { return "[ERRO]:" + std::string(a) + std::string(b); }
-
 using Alg = CSRSignatureAlgorithm;
 
 TEST(CSRAttributes, GenconfRebuildsTheRfc7030Example) { EXPECT_EQ(Body(kRfc7030Conf), kRfc7030Example); }
-
-TEST(CSRAttributes, Rfc7030ExampleAsksForP384WithEcdsaSha384) {
-  CSRAttributes got;
-  auto lines = LogLines([&] { setCSRAttributes(kRfc7030Example, got); });
-  EXPECT_EQ(got, Attributes(Alg::ECDSAWithSHA384, kKeyTypeEC, 0, CSRCurve::P384));
-  EXPECT_EQ(CountPrefix(lines, Info(kUnknownOID)), 3);
-  EXPECT_TRUE(Has(lines, Info(kUnknownOID, "1.2.840.113549.1.9.7")));
-  EXPECT_TRUE(Has(lines, Info(kUnknownOID, "1.2.840.113549.1.9.14")));
-  EXPECT_TRUE(Has(lines, Info(kUnknownOID, "1.3.6.1.1.1.1.22")));
-  EXPECT_TRUE(Has(lines, Info(kRecommendedKeyType, "EC")));
-  EXPECT_TRUE(Has(lines, Info(kECRecommendedCurve, "P-384")));
-  EXPECT_TRUE(Has(lines, Info(kRecommendedSignatureAlgorithm, "ECDSA-SHA384")));
-  EXPECT_EQ(CountPrefix(lines, "[ERRO]"), 0);
-}
 
 TEST(CSRAttributes, LineBreaksInTheAnswerAreSkipped) {
   std::string body = kRfc7030Example;
@@ -130,8 +117,10 @@ struct Case {
   CSRAttributes want;
   std::vector<std::string> logged;     // lines that must appear
   std::vector<std::string> notLogged;  // prefixes that must not
+  std::vector<std::pair<std::string, int>> counted = {};  // prefixes and how many lines start with each
 };
 
+// rsaEncryption with a set for its size; the set's element follows.
 const std::string kRsaSize = R"(asn1=SEQUENCE:top
 [top]
 a=SEQUENCE:rsa
@@ -140,7 +129,7 @@ b=OID:1.2.840.113549.1.1.12
 a=OID:1.2.840.113549.1.1.1
 b=SET:size
 [size]
-a=INTEGER:)";
+a=)";
 
 std::string Nested(int depth, const std::string& inner) {
   std::string der = inner;
@@ -163,8 +152,31 @@ const std::string kEcdsaSha384Oid = Bytes({0x06, 0x08, 0x2a, 0x86, 0x48, 0xce, 0
 
 std::vector<Case> Cases() {
   const CSRAttributes def = DefaultCSRAttributes();
+  const std::vector<std::pair<std::string, int>> unmarshallErrorOnly = {{Erro(kErrorInUnmarshall), 1},
+                                                                        {Info(kRecommendedSignatureAlgorithm), 0}};
   return {
-      {"rsa 3072 with sha384", Body(kRsaSize + "3072\n"),
+      {"rfc 7030 example asks for p-384 with ecdsa-sha384", kRfc7030Example,
+       Attributes(Alg::ECDSAWithSHA384, kKeyTypeEC, 0, CSRCurve::P384),
+       {Info(kUnknownOID, "1.2.840.113549.1.9.7"), Info(kUnknownOID, "1.2.840.113549.1.9.14"),
+        Info(kUnknownOID, "1.3.6.1.1.1.1.22"), Info(kRecommendedKeyType, "EC"), Info(kECRecommendedCurve, "P-384"),
+        Info(kRecommendedSignatureAlgorithm, "ECDSA-SHA384")},
+       {"[ERRO]"},
+       {{Info(kUnknownOID), 3}}},
+      {"context-specific integer is ignored", Body(kRsaSize + "IMPLICIT:2C,INTEGER:3072\n"),
+       def, {}, {Info(kRecommendedRSAKeyLen)}, {{Erro(kFailedToUnmarshalInteger), 1}}},
+      // SET { INTEGER 3072 } before rsaEncryption in the same list: not a size.
+      {"the rsa size set must follow the rsa oid", Body(R"(asn1=SEQUENCE:top
+[top]
+a=SEQUENCE:rsa
+b=OID:1.2.840.113549.1.1.11
+[rsa]
+a=SET:size
+b=OID:1.2.840.113549.1.1.1
+[size]
+a=INTEGER:3072
+)"),
+       def, {}, {}},
+      {"rsa 3072 with sha384", Body(kRsaSize + "INTEGER:3072\n"),
        Attributes(Alg::SHA384WithRSA, kKeyTypeRSA, 3072, CSRCurve::None),
        {Info(kRecommendedRSAKeyLen, "3072"), Info(kRecommendedKeyType, "RSA"),
         Info(kRecommendedSignatureAlgorithm, "SHA384-RSA")},
@@ -177,8 +189,8 @@ b=SET:size
 a=INTEGER:4096
 )"),
        Attributes(Alg::Unset, kKeyTypeRSA, 4096, CSRCurve::None), {Info(kRecommendedRSAKeyLen, "4096")}, {}},
-      {"rsa 1024 falls back to the whole default", Body(kRsaSize + "1024\n"), def, {Info(kFoundInteger, "1024")},
-       {Info(kRecommendedRSAKeyLen)}},
+      {"rsa 1024 falls back to the whole default", Body(kRsaSize + "INTEGER:1024\n"), def,
+       {Info(kFoundInteger, "1024")}, {Info(kRecommendedRSAKeyLen)}},
       {"integer outside a set", Body(R"(asn1=SEQUENCE:top
 [top]
 a=OID:1.2.840.113549.1.1.1
@@ -199,7 +211,7 @@ b=SET:curve
 a=OID:1.2.840.10045.3.1.7
 )"),
        Attributes(Alg::Unset, kKeyTypeEC, 0, CSRCurve::P256), {Info(kECRecommendedCurve, "P-256")}, {}},
-      {"empty sequence", base64::EncodeStd(Bytes({0x30, 0x00})), def, {}, {}},
+      {"empty sequence", base64::EncodeStd(Bytes({0x30, 0x00})), def, {}, {}, unmarshallErrorOnly},
       {"empty answer", "", def, {}, {}},
       {"bad base64", "MEE*", def, {Erro(base64::kIllegalData, "3")}, {}},
       {"missing padding", "MAA", def, {Erro(base64::kIllegalData, "3")}, {}},
@@ -231,8 +243,8 @@ a=OID:1.2.840.10045.3.1.7
        {Erro(kErrorInUnmarshall, "asn1: structure error: non-minimal length")}, {}},
       {"nesting 31 deep still read", Nested(31, kEcdsaSha256Oid),
        Attributes(Alg::ECDSAWithSHA256, kKeyTypeEC, 0, CSRCurve::P256), {}, {"[ERRO]"}},
-      {"nesting 32 deep is undecodable", Nested(32, kEcdsaSha256Oid), def, {}, {}},
-      {"nesting 200 deep", Nested(200, kEcdsaSha256Oid), def, {}, {}},
+      {"nesting 32 deep is undecodable", Nested(32, kEcdsaSha256Oid), def, {}, {}, unmarshallErrorOnly},
+      {"nesting 200 deep", Nested(200, kEcdsaSha256Oid), def, {}, {}, unmarshallErrorOnly},
   };
 }
 
@@ -245,52 +257,8 @@ TEST(CSRAttributes, AnswerTable) {
                            << SignatureAlgorithmName(got.SignatureAlgorithm) << " curve " << CurveName(got.CurveEC);
     for (const auto& line : c.logged) EXPECT_TRUE(Has(lines, line)) << line;
     for (const auto& prefix : c.notLogged) EXPECT_EQ(CountPrefix(lines, prefix), 0) << prefix;
+    for (const auto& [prefix, count] : c.counted) EXPECT_EQ(CountPrefix(lines, prefix), count) << prefix;
   }
-}
-
-TEST(CSRAttributes, EmptySequenceAndDeepNestingLogTheUnmarshallError) {
-  for (const auto& body : {base64::EncodeStd(Bytes({0x30, 0x00})), Nested(32, kEcdsaSha256Oid),
-                           Nested(200, kEcdsaSha256Oid)}) {
-    CSRAttributes got;
-    auto lines = LogLines([&] { setCSRAttributes(body, got); });
-    EXPECT_EQ(CountPrefix(lines, Erro(kErrorInUnmarshall)), 1);
-    EXPECT_EQ(CountPrefix(lines, Info(kRecommendedSignatureAlgorithm)), 0);
-  }
-}
-
-TEST(CSRAttributes, ContextSpecificIntegerIsIgnored) {
-  std::string body = Body(R"(asn1=SEQUENCE:top
-[top]
-a=SEQUENCE:rsa
-b=OID:1.2.840.113549.1.1.12
-[rsa]
-a=OID:1.2.840.113549.1.1.1
-b=SET:size
-[size]
-a=IMPLICIT:2C,INTEGER:3072
-)");
-  CSRAttributes got;
-  auto lines = LogLines([&] { setCSRAttributes(body, got); });
-  EXPECT_EQ(got, DefaultCSRAttributes());
-  EXPECT_EQ(CountPrefix(lines, Erro(kFailedToUnmarshalInteger)), 1);
-  EXPECT_EQ(CountPrefix(lines, Info(kRecommendedRSAKeyLen)), 0);
-}
-
-TEST(CSRAttributes, TheRsaSizeSetMustFollowTheRsaOid) {
-  // SET { INTEGER 3072 } before rsaEncryption in the same list: not a size.
-  std::string body = Body(R"(asn1=SEQUENCE:top
-[top]
-a=SEQUENCE:rsa
-b=OID:1.2.840.113549.1.1.11
-[rsa]
-a=SET:size
-b=OID:1.2.840.113549.1.1.1
-[size]
-a=INTEGER:3072
-)");
-  CSRAttributes got;
-  setCSRAttributes(body, got);
-  EXPECT_EQ(got, DefaultCSRAttributes());
 }
 
 TEST(CSRAttributes, ElementReaders) {

@@ -1,4 +1,4 @@
-#include "common/data/data_folder.h"
+#include "common/utilities/data_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

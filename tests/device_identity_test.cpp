@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/data/engine_state.h"
+#include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/utilities/device_identity_for_testing.h"
 #include "common/utilities/erase.h"

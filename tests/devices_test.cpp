@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/palvine.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/nm_mock.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/test_support.h"
@@ -10,39 +11,12 @@
 namespace palvine {
 namespace {
 
-using test::ReadFile;
+using test::Erro;
+using test::Info;
+using test::LogCapture;
 using test::ScopedEnv;
-using test::SplitLines;
 using test::SystemBusMock;
 using test::TempDir;
-
-// The engine log of one test, read back when the test is done with it.
-class LogFile {
- public:
-  LogFile() { Lib_LogInit("ui", dir_.path().c_str()); }
-  ~LogFile() { Finish(); }
-  // The messages, without date, time and source.
-  std::vector<std::string> Finish() {
-    if (open_) Lib_LogClose();
-    open_ = false;
-    std::vector<std::string> messages;
-    for (const auto& line : SplitLines(ReadFile(dir_ / "ui.log"))) {
-      size_t at = line.find(" [");
-      if (at == std::string::npos) continue;
-      std::string message = line.substr(at + 1);
-      if (message.find("LOG S") != std::string::npos || message.find(" module log :") != std::string::npos) continue;
-      messages.push_back(message);
-    }
-    return messages;
-  }
-
- private:
-  TempDir dir_;
-  bool open_ = true;
-};
-
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-std::string Error(std::string_view text) { return "[ERRO]:" + std::string(text); }
 
 TEST(Devices, ListsEveryDeviceWithItsTypeInOrder) {
   SystemBusMock bus;
@@ -50,7 +24,7 @@ TEST(Devices, ListsEveryDeviceWithItsTypeInOrder) {
   bus.AddDeviceWithTextType("odd", "1");
   std::string wireless = bus.AddWifiDevice("wifi", "wlan0");
 
-  LogFile log;
+  LogCapture log;
   auto devices = GetDevices();
   ASSERT_EQ(devices.size(), 2u);
   EXPECT_EQ(devices[0].DevicePath, wired);
@@ -58,7 +32,7 @@ TEST(Devices, ListsEveryDeviceWithItsTypeInOrder) {
   EXPECT_EQ(devices[1].DevicePath, wireless);
   EXPECT_EQ(devices[1].DeviceType, kDeviceTypeWifi);
   // A DeviceType that is not a uint32 drops the device without a word.
-  EXPECT_EQ(log.Finish(), std::vector<std::string>{Info(kGettingDevices)});
+  EXPECT_EQ(log.Take(), std::vector<std::string>{Info(kGettingDevices)});
 }
 
 TEST(Devices, TwoEthernetDevicesGiveTheSecondAndBothAddresses) {
@@ -67,9 +41,9 @@ TEST(Devices, TwoEthernetDevicesGiveTheSecondAndBothAddresses) {
   bus.AddWifiDevice("wifi", "wlan0", "52:54:00:00:00:09");
   bus.AddEthernetDevice("second", "enp2s0", "52:54:00:00:00:02");
 
-  LogFile log;
+  LogCapture log;
   EXPECT_EQ(GetInterfaceName(false), "enp2s0");
-  EXPECT_EQ(log.Finish(), (std::vector<std::string>{Info(kGettingDevices),
+  EXPECT_EQ(log.Take(), (std::vector<std::string>{Info(kGettingDevices),
                                                      Info(std::string(kInterfaceMacAddress) + "\"52:54:00:00:00:01\""),
                                                      Info(std::string(kInterfaceMacAddress) + "\"52:54:00:00:00:02\"")}));
 }
@@ -78,11 +52,11 @@ TEST(Devices, AMissingAddressIsLoggedAndTheInterfaceStillCounts) {
   SystemBusMock bus;
   bus.AddEthernetDevice("first", "eth0");  // HwAddress only on …Device.Wired
 
-  LogFile log;
+  LogCapture log;
   EXPECT_EQ(GetInterfaceName(false), "eth0");
-  auto messages = log.Finish();
+  auto messages = log.Take();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[1].starts_with(Error(kErrorMacAddress))) << messages[1];
+  EXPECT_TRUE(messages[1].starts_with(Erro(kErrorMacAddress))) << messages[1];
   EXPECT_NE(messages[1].find("HwAddress"), std::string::npos) << messages[1];
 }
 
@@ -96,9 +70,9 @@ TEST(Devices, WifiOnlyHasNoEthernetInterface) {
   SystemBusMock bus;
   bus.AddWifiDevice("wifi", "wlan0", "52:54:00:00:00:09");
 
-  LogFile log;
+  LogCapture log;
   EXPECT_EQ(GetInterfaceName(false), "");
-  EXPECT_EQ(log.Finish(), std::vector<std::string>{Info(kGettingDevices)});
+  EXPECT_EQ(log.Take(), std::vector<std::string>{Info(kGettingDevices)});
   EXPECT_EQ(GetInterfaceName(true), "wlan0");
 }
 
@@ -106,13 +80,13 @@ TEST(Devices, WithoutABusTheListIsEmpty) {
   TempDir dir;
   ScopedEnv address("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (dir / "no-bus"));
 
-  LogFile log;
+  LogCapture log;
   EXPECT_TRUE(GetDevices().empty());
   EXPECT_EQ(GetInterfaceName(false), "");
-  auto messages = log.Finish();
+  auto messages = log.Take();
   ASSERT_EQ(messages.size(), 4u);
   EXPECT_EQ(messages[0], Info(kGettingDevices));
-  EXPECT_EQ(messages[1], Error(std::string(kErrorSystemBus) + "no such file or directory"));
+  EXPECT_EQ(messages[1], Erro(std::string(kErrorSystemBus) + "no such file or directory"));
 }
 
 TEST(Devices, ANetworkManagerThatNeverAnswersTimesOut) {
@@ -122,22 +96,22 @@ TEST(Devices, ANetworkManagerThatNeverAnswersTimesOut) {
   // The bus library's default call time-out, shortened through its own setting.
   ScopedEnv timeout("SYSTEMD_BUS_TIMEOUT", "1s");
 
-  LogFile log;
+  LogCapture log;
   EXPECT_EQ(GetInterfaceName(false), "");
-  auto messages = log.Finish();
+  auto messages = log.Take();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[1].starts_with(Error(kErrorAllDevices))) << messages[1];
+  EXPECT_TRUE(messages[1].starts_with(Erro(kErrorAllDevices))) << messages[1];
   EXPECT_NE(messages[1].find("timed out"), std::string::npos) << messages[1];
 }
 
 TEST(Devices, ABusWithoutNetworkManagerHasNoDevices) {
   SystemBusMock bus(false);
 
-  LogFile log;
+  LogCapture log;
   EXPECT_EQ(GetInterfaceName(false), "");
-  auto messages = log.Finish();
+  auto messages = log.Take();
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[1].starts_with(Error(kErrorAllDevices))) << messages[1];
+  EXPECT_TRUE(messages[1].starts_with(Erro(kErrorAllDevices))) << messages[1];
   EXPECT_NE(messages[1].find("org.freedesktop.NetworkManager"), std::string::npos) << messages[1];
 }
 

@@ -23,6 +23,8 @@
 namespace palvine {
 namespace {
 
+using test::Erro;
+using test::Info;
 using test::JournalEntry;
 using test::LogCapture;
 using test::ProvisioningService;
@@ -33,9 +35,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
-
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-std::string Erro(std::string_view text) { return "[ERRO]:" + std::string(text); }
 
 std::string Sha256Base64(std::string_view text) {
   unsigned char digest[EVP_MAX_MD_SIZE];

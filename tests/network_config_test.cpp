@@ -16,14 +16,13 @@
 namespace palvine {
 namespace {
 
+using test::Erro;
+using test::Info;
 using test::LogCapture;
 using test::ProvisioningService;
 using test::ServiceTrust;
 using testing::ElementsAre;
 using testing::StartsWith;
-
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-std::string Erro(std::string_view text) { return "[ERRO]:" + std::string(text); }
 
 WiredConfigData WiredFieldsOf(const auto& source) {
   return {source.MorganizationName, source.MauthMethod, source.MrecommendedIdentity, source.MuserName,

@@ -31,7 +31,9 @@ namespace palvine {
 namespace {
 
 using test::CaptureFd;
+using test::Erro;
 using test::FileExists;
+using test::Info;
 using test::LogCapture;
 using test::NetService;
 using test::ReadFile;
@@ -41,6 +43,7 @@ using test::ScopedEnv;
 using test::ServiceRequest;
 using test::SystemBusMock;
 using test::TempDir;
+using test::Warn;
 using test::WriteFile;
 
 constexpr const char* kLogin = "tester";
@@ -181,9 +184,6 @@ bool HasLine(const std::vector<std::string>& lines, std::string_view line) {
 bool HasLineStarting(const std::vector<std::string>& lines, std::string_view start) {
   return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
 }
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-std::string Warn(std::string_view text) { return "[WARN]:" + std::string(text); }
-std::string Error(std::string_view text) { return "[ERRO]:" + std::string(text); }
 
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;
@@ -275,7 +275,7 @@ TEST_F(NetworkConnections, InstallTable) {
 
     auto lines = log_.Take();
     for (const auto& line : c.logged) EXPECT_TRUE(HasLine(lines, line)) << line;
-    EXPECT_EQ(HasLineStarting(lines, Error(kErrorResult)), !c.result);
+    EXPECT_EQ(HasLineStarting(lines, Erro(kErrorResult)), !c.result);
     if (!c.result && c.connections.size() == 1) {
       EXPECT_FALSE(HasLine(lines, Info(kInstalledWireless)));
     }
@@ -428,8 +428,8 @@ TEST_F(NetworkConnections, EmptyCaTextFailsThePkcs12AndCallsNothing) {
   EXPECT_FALSE(InstallNetworkProfileRPC(profile));
   EXPECT_TRUE(Calls(service).empty());
   auto lines = log_.Take();
-  EXPECT_TRUE(HasLineStarting(lines, Error(kFailedToParseCACertificate))) << testing::PrintToString(lines);
-  EXPECT_TRUE(HasLineStarting(lines, Error(std::string(kErrorCreatingPkcs12) + std::string(kFailedToParseCACertificate))))
+  EXPECT_TRUE(HasLineStarting(lines, Erro(kFailedToParseCACertificate))) << testing::PrintToString(lines);
+  EXPECT_TRUE(HasLineStarting(lines, Erro(std::string(kErrorCreatingPkcs12) + std::string(kFailedToParseCACertificate))))
       << testing::PrintToString(lines);
   EXPECT_FALSE(FileExists(Data("Office WiFi-key.p12")));
   EXPECT_EQ(ReadFile(Data("Office WiFi-ca.pem")), "");
@@ -461,7 +461,7 @@ TEST_F(NetworkConnections, AFileThatCannotBeWrittenStopsTheInstallation) {
   std::filesystem::remove(Data("Office WiFi-ca.pem"));
   std::filesystem::create_directory(Data("Office WiFi-user.pem"));
   EXPECT_FALSE(InstallNetworkProfileRPC(profile));
-  EXPECT_TRUE(HasLine(log_.Take(), Error(std::string(kErrorWritingToFile) + "rename " + Data("Office WiFi-user.pem") +
+  EXPECT_TRUE(HasLine(log_.Take(), Erro(std::string(kErrorWritingToFile) + "rename " + Data("Office WiFi-user.pem") +
                                          ": is a directory")));
   EXPECT_EQ(ReadFile(Data("Office WiFi-ca.pem")), NetworkCas());
   EXPECT_FALSE(FileExists(Data("Office WiFi-key.pem")));
@@ -510,7 +510,7 @@ TEST_F(NetworkConnections, DeleteCurrentNetworkTable) {
       {"a refused removal does not stop the next", make(passpoint(true), wired),
        R"({"delete_network": [{"error": {}}, {}]})", {wiredCall, passpointCall},
        {Info(std::string(kWiredConfigRemoved) + "false"), Info(kDeletedWireless), wirelessTrue,
-        Error(kUnableToRemoveProfile)}},
+        Erro(kUnableToRemoveProfile)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -521,7 +521,7 @@ TEST_F(NetworkConnections, DeleteCurrentNetworkTable) {
     EXPECT_EQ(Calls(service), c.calls);
     std::vector<std::string> lines;
     for (const auto& line : log_.Take()) {
-      if (!line.starts_with(Error(kErrorResult))) lines.push_back(line);
+      if (!line.starts_with(Erro(kErrorResult))) lines.push_back(line);
     }
     EXPECT_EQ(lines, c.logged);
   }
@@ -538,8 +538,8 @@ TEST_F(NetworkConnections, RemovalsReportTheServicesAnswer) {
   EXPECT_FALSE(removeWiredNetworkConfig(profile));
   auto lines = log_.Take();
   ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
-  EXPECT_TRUE(lines[0].starts_with(Error(kErrorResult)));
-  EXPECT_TRUE(lines[1].starts_with(Error(kErrorResult)));
+  EXPECT_TRUE(lines[0].starts_with(Erro(kErrorResult)));
+  EXPECT_TRUE(lines[1].starts_with(Erro(kErrorResult)));
 
   service.SetScenario("{}");
   EXPECT_TRUE(removeWirelessNetworkConfig(profile));

@@ -14,9 +14,9 @@
 
 #include "common/data/engine_state.h"
 #include "common/data/https_client.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
-#include "common/operation_status.h"
 #include "common/utilities/base64.h"
 #include "common/utilities/encryption.h"
 #include "lib/palvine.h"

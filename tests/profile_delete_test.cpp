@@ -9,19 +9,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/data/operation_status.h"
 #include "common/network_connections.h"
-#include "common/operation_status.h"
 #include "common/profile_add.h"
 #include "common/profile_list.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
 namespace {
 
-using nlohmann::json;
+using test::Info;
 using test::ProvisioningWorld;
+using nlohmann::json;
 using Strings = std::vector<std::string>;
 
 const std::string kIdentity = "alice@example.test";
@@ -130,10 +132,6 @@ TEST_P(ProfileDeleteShapes, RemovesConnectionsFilesAndStoreEntry) {
   // The delete publishes nothing.
   EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
   EXPECT_EQ(test::TakeText(Lib_ProfileAddStatusDetail), statusBefore);
-}
-
-std::string Info(std::string_view text, std::string_view name) {
-  return "[INFO]:" + std::string(text) + std::string(name);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
+#include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
-#include "common/operation_status.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/encryption.h"
 #include "lib/palvine.h"
 #include "tests/support/test_support.h"

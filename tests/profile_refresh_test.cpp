@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/operation_status.h"
+#include "common/data/operation_status.h"
 #include "common/profile_add.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"

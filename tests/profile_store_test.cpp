@@ -10,11 +10,13 @@
 #include <atomic>
 #include <ctime>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <thread>
 
-#include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/file_io.h"
 #include "lib/palvine.h"
@@ -34,6 +36,18 @@ bool Contains(const std::vector<std::string>& lines, std::string_view text) {
   return false;
 }
 
+// The working profile an add would have built.
+void SetWorking(const std::string& configUrl, const std::string& token, const std::string& organization,
+                const std::string& endpointConfig = "") {
+  PalvineProfile& p = Engine().CurrentProfile;
+  p = PalvineProfile();
+  p.Motp = json::ByteString::FromText("otp-" + token);
+  p.MconfigEndPointUrl = configUrl;
+  p.MaccessToken.MaccessToken = json::ByteString::FromText(token);
+  p.Mendpoints.Mconfig = endpointConfig.empty() ? configUrl : endpointConfig;
+  p.MuserInfo.MorganizationName = organization;
+}
+
 class ProfileStore : public testing::Test {
  protected:
   void SetUp() override {
@@ -42,18 +56,6 @@ class ProfileStore : public testing::Test {
     Engine().CurrentProfile = PalvineProfile();
   }
   std::string StorePath() const { return home_ / ".selvo-palvine/profiles.wyqdata"; }
-
-  // The working profile an add would have built.
-  static void SetWorking(const std::string& configUrl, const std::string& token, const std::string& organization,
-                         const std::string& endpointConfig = "") {
-    PalvineProfile& p = Engine().CurrentProfile;
-    p = PalvineProfile();
-    p.Motp = json::ByteString::FromText("otp-" + token);
-    p.MconfigEndPointUrl = configUrl;
-    p.MaccessToken.MaccessToken = json::ByteString::FromText(token);
-    p.Mendpoints.Mconfig = endpointConfig.empty() ? configUrl : endpointConfig;
-    p.MuserInfo.MorganizationName = organization;
-  }
 
   std::string Plaintext() {
     SecureBytes plain;
@@ -131,25 +133,57 @@ TEST_F(ProfileStore, DeletingTheLastProfileLeavesAnEmptyListInTheFile) {
   EXPECT_EQ(GetProfileCount(), 0);
 }
 
-TEST_F(ProfileStore, DeleteFailures) {
-  Engine().CurrentProfile = PalvineProfile();
-  EXPECT_FALSE(DeleteCurrentProfile());
-  SetWorking("https://missing/config", "t", "Nobody");
-  EXPECT_FALSE(DeleteCurrentProfile());
-  auto lines = log_.Take();
-  EXPECT_TRUE(Contains(lines, "[ERRO]:No deletion criteria found"));
-  EXPECT_TRUE(Contains(lines, "[ERRO]: Failed finding profile with detail: Nobody"));
+// A delete or revoke the store refuses: false, its line in the log and the
+// file as it was.
+struct RefusedChange {
+  const char* name;
+  bool stored;  // one profile is saved first
+  std::function<bool()> change;
+  std::string logged;
+};
+
+void PrintTo(const RefusedChange& c, std::ostream* out) { *out << c.name; }
+
+class ProfileStoreRefuses : public ProfileStore, public testing::WithParamInterface<RefusedChange> {};
+
+TEST_P(ProfileStoreRefuses, TheChangeAndLeavesTheFile) {
+  const RefusedChange& c = GetParam();
+  if (c.stored) {
+    SetWorking("https://a/config", "tok-a", "Org A");
+    ASSERT_TRUE(SaveCurrentProfile());
+  }
+  auto bytes = [&] { return FileExists(StorePath()) ? ReadFile(StorePath()) : std::string("(none)"); };
+  std::string before = bytes();
+  log_.Take();
+  EXPECT_FALSE(c.change());
+  EXPECT_TRUE(Contains(log_.Take(), c.logged));
+  EXPECT_EQ(bytes(), before);
 }
 
-TEST_F(ProfileStore, RevokeMarkAndBadIndexesLeaveTheFileUntouched) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileStoreRefuses,
+    testing::Values(
+        RefusedChange{"DeleteWithoutCriteria", false,
+                      [] {
+                        Engine().CurrentProfile = PalvineProfile();
+                        return DeleteCurrentProfile();
+                      },
+                      "[ERRO]:No deletion criteria found"},
+        RefusedChange{"DeleteOfAProfileNotStored", false,
+                      [] {
+                        SetWorking("https://missing/config", "t", "Nobody");
+                        return DeleteCurrentProfile();
+                      },
+                      "[ERRO]: Failed finding profile with detail: Nobody"},
+        RefusedChange{"RevokeBeforeTheFirstIndex", true, [] { return Lib_RevokeCurrentProfile(-1, true); },
+                      "[ERRO]:Invalid profile index"},
+        RefusedChange{"RevokePastTheLastIndex", true, [] { return Lib_RevokeCurrentProfile(1, true); },
+                      "[ERRO]:Invalid profile index"}),
+    [](const testing::TestParamInfo<RefusedChange>& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileStore, RevokeMarksTheStoredProfile) {
   SetWorking("https://a/config", "tok-a", "Org A");
   ASSERT_TRUE(SaveCurrentProfile());
-  std::string bytes = ReadFile(StorePath());
-  for (int64_t index : {int64_t{-1}, int64_t{1}}) {
-    EXPECT_FALSE(Lib_RevokeCurrentProfile(index, true));
-    EXPECT_EQ(ReadFile(StorePath()), bytes);
-  }
-  EXPECT_TRUE(Contains(log_.Take(), "[ERRO]:Invalid profile index"));
   ASSERT_TRUE(Lib_RevokeCurrentProfile(0, true));
   ResetProfileStoreForTesting();
   EXPECT_TRUE(GetProfileByIndex(0).MIsRevoked);

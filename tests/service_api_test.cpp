@@ -17,6 +17,8 @@
 namespace palvine {
 namespace {
 
+using test::Erro;
+using test::Info;
 using test::JournalEntry;
 using test::LogCapture;
 using test::ProvisioningService;
@@ -24,9 +26,6 @@ using test::ServiceTrust;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-std::string Info(std::string_view text) { return "[INFO]:" + std::string(text); }
-std::string Erro(std::string_view text) { return "[ERRO]:" + std::string(text); }
 
 class ServiceApiTest : public testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include "initialanimationform.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPen>
 #include <QTimer>
@@ -13,7 +14,8 @@ namespace {
 constexpr int kTickMs = 20;
 constexpr int kCycleMs = 1800;
 
-struct RingSpec {
+// One ring's course through the cycle: when it shows, how it grows, its pen.
+struct RingPath {
   int start;
   int end;
   qreal startRadius;
@@ -21,7 +23,7 @@ struct RingSpec {
   int penWidth;
 };
 
-constexpr RingSpec kRings[] = {
+constexpr RingPath kRings[] = {
     {0, 545, 143, 163, 2},
     {227, 987, 109, 134, 5},
     {545, 1321, 82, 107, 10},
@@ -37,10 +39,17 @@ InitialAnimationForm::InitialAnimationForm(QWidget* parent)
   mTimer = new QTimer(this);
   mTimer->setInterval(kTickMs);
   connect(mTimer, &QTimer::timeout, this, &InitialAnimationForm::nextAnimationFrame);
-  // Taken once: a later resize moves neither the emblem nor the rings.
-  const QMargins margins = contentsMargins();
-  mFrameRect = QRectF(0, 0, contentsRect().width() - margins.left() - margins.right(),
-                      contentsRect().height() - margins.top() - margins.bottom());
+  takeFrame();
+}
+
+// The contents rectangle already leaves out the margins. Taken at
+// construction and when the margins change: a resize moves neither the emblem
+// nor the rings.
+void InitialAnimationForm::takeFrame() { mFrameRect = QRectF(contentsRect()); }
+
+bool InitialAnimationForm::event(QEvent* event) {
+  if (event->type() == QEvent::ContentsRectChange) takeFrame();
+  return QWidget::event(event);
 }
 
 InitialAnimationForm::~InitialAnimationForm() {
@@ -51,7 +60,7 @@ InitialAnimationForm::~InitialAnimationForm() {
 InitialAnimationForm::RingFrame InitialAnimationForm::ringsAt(int counter) {
   RingFrame frame{{}, counter};
   int number = 0;
-  for (const RingSpec& ring : kRings) {
+  for (const RingPath& ring : kRings) {
     ++number;
     if (ring.start <= frame.counter && frame.counter <= ring.end) {
       const qreal t = qreal(frame.counter - ring.start) / qreal(ring.end - ring.start);
@@ -82,7 +91,9 @@ void InitialAnimationForm::paintEvent(QPaintEvent*) {
   {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    mEmblem.render(&painter, QRectF((w / 2) * 0.66f, (h / 2) * 0.66f, m - m * 0.66f, m - m * 0.66f));
+    const QPointF origin = mFrameRect.topLeft();
+    mEmblem.render(&painter, QRectF(origin.x() + (w / 2) * 0.66f, origin.y() + (h / 2) * 0.66f, m - m * 0.66f,
+                                    m - m * 0.66f));
   }
 
   const RingFrame frame = ringsAt(mAnimationFrame);

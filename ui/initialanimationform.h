@@ -48,11 +48,14 @@ class InitialAnimationForm : public QWidget {
   void nextAnimationFrame();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void takeFrame();
+
   Ui::InitialAnimationForm* ui;
   int mAnimationFrame = 0;
   QTimer* mTimer = nullptr;

@@ -1,6 +1,7 @@
 #include "common/data/browser_link.h"
 
 #include "common/data/engine_state.h"
+#include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/utilities/base64.h"
 
@@ -43,30 +44,7 @@ bool QueryUnescape(std::string_view text, SecureBytes& out, std::string& error) 
 }
 
 void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& record) {
-  Erase(record.Mtoken);
-  record = BrowserRedirectData{};
-  json::Json doc;
-  std::string error;
-  bool parsed = ParseReceivedJson(AsText(payload), doc, error);
-  bool decoded = parsed && Decode(doc, record, error);
-  if (!decoded) {
-    log::Info(std::string(kDecodeRetrying) + error);
-    Erase(record.Mtoken);
-    record = BrowserRedirectData{};
-  }
-  if (decoded && !record.Mtoken.empty()) return;
-
-  std::string flatError;
-  if (!parsed) {
-    log::Error(std::string(kDecodeFailed) + error);
-    return;
-  }
-  if (!IsFlatTextObject(doc, flatError)) {
-    log::Error(std::string(kDecodeFailed) + flatError);
-    return;
-  }
-  record.MconfigEndPoint = FlatText(doc, "config_endpoint");
-  record.Mtoken = FlatSecret(doc, "token");
+  DecodeServiceAnswer(payload, record, [](const BrowserRedirectData& r) { return r.Mtoken.empty(); }, FlatKind::Text);
 }
 
 bool ParseBrowserData(std::string_view link) {

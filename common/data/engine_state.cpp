@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/operation_status.h"
+#include "common/data/operation_status.h"
 
 namespace palvine {
 namespace {

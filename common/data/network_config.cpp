@@ -9,55 +9,15 @@
 namespace palvine {
 
 void jsonBytesToPasspointConfigData(const SecureBytes& body, PasspointConfigData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const PasspointConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any,
-      [](const json::Json& doc, PasspointConfigData& r) {
-        r.MorganizationName = FlatText(doc, "organization_name");
-        r.Mssid = FlatText(doc, "ssid");
-        r.MfriendlyName = FlatText(doc, "friendly_name");
-        r.MdomainName = FlatText(doc, "domain_name");
-        r.Mrealm = FlatText(doc, "realm");
-        r.MauthMethod = FlatText(doc, "auth_method");
-        r.MrecommendedIdentity = FlatText(doc, "recommended_identity");
-        r.MuserName = FlatText(doc, "username");
-        r.MserverTrustCa = FlatText(doc, "server_trust_ca");
-        r.MestEndpoint = FlatText(doc, "est_endpoint");
-        Erase(r.MestToken);
-        r.MestToken = FlatSecret(doc, "est_token");
-        r.MdualWiredNetwork = FlatBool(doc, "dual_wired_network");
-      });
+  DecodeServiceAnswer(body, record, [](const PasspointConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any);
 }
 
 void jsonBytesToWirelessConfigData(const SecureBytes& body, WirelessConfigData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const WirelessConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any,
-      [](const json::Json& doc, WirelessConfigData& r) {
-        r.MorganizationName = FlatText(doc, "organization_name");
-        r.Mssid = FlatText(doc, "ssid");
-        r.MauthMethod = FlatText(doc, "auth_method");
-        r.MrecommendedIdentity = FlatText(doc, "recommended_identity");
-        r.MuserName = FlatText(doc, "username");
-        r.MserverTrustCa = FlatText(doc, "server_trust_ca");
-        r.MestEndpoint = FlatText(doc, "est_endpoint");
-        Erase(r.MestToken);
-        r.MestToken = FlatSecret(doc, "est_token");
-        r.MdualWiredNetwork = FlatBool(doc, "dual_wired_network");
-      });
+  DecodeServiceAnswer(body, record, [](const WirelessConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any);
 }
 
 void jsonBytesToWiredConfigData(const SecureBytes& body, WiredConfigData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const WiredConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any,
-      [](const json::Json& doc, WiredConfigData& r) {
-        r.MorganizationName = FlatText(doc, "organization_name");
-        r.MauthMethod = FlatText(doc, "auth_method");
-        r.MrecommendedIdentity = FlatText(doc, "recommended_identity");
-        r.MuserName = FlatText(doc, "username");
-        r.MserverTrustCa = FlatText(doc, "server_trust_ca");
-        r.MestEndpoint = FlatText(doc, "est_endpoint");
-        Erase(r.MestToken);
-        r.MestToken = FlatSecret(doc, "est_token");
-      });
+  DecodeServiceAnswer(body, record, [](const WiredConfigData& r) { return r.MestToken.empty(); }, FlatKind::Any);
 }
 
 namespace {

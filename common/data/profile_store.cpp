@@ -9,10 +9,10 @@
 #include <mutex>
 #include <optional>
 
-#include "common/data/data_folder.h"
 #include "common/data/engine_state.h"
 #include "common/logger/log.h"
 #include "common/utilities/base64.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
@@ -108,9 +108,9 @@ bool LegacyNormalize(const SecureBytes& plaintext, std::vector<PalvineProfile>& 
         log::Error(Str(kLegacyConversionError, json::TopLevelError(element, "map[string]interface {}")));
         return false;
       }
-      replaced |= NormalizeTokenField(element, "mOtp");
-      auto token = element.find(json::SecureString("mAccessToken"));
-      if (token != element.end() && token->is_object()) replaced |= NormalizeTokenField(*token, "access_token");
+      replaced |= NormalizeTokenField(element, keys::kOtp);
+      auto token = element.find(json::SecureString(keys::kProfileAccessToken));
+      if (token != element.end() && token->is_object()) replaced |= NormalizeTokenField(*token, keys::kAccessToken);
     }
   }
   log::Info(replaced ? kLegacyNormalized : kLegacyNoNormalization);

@@ -2,7 +2,8 @@
 // The engine's records: the stored profile, the service's answers, the link
 // payload, events and the credential list, with their JSON form. Every record
 // is written compactly with all fields in declaration order and read with the
-// shared codec's rules (case-insensitive key fallback, wrong type fails).
+// shared codec's rules (case-insensitive key fallback, wrong type fails); one
+// field list per record (records.cpp) drives both and the flat reading.
 
 #include <optional>
 #include <string>
@@ -17,149 +18,176 @@ namespace palvine {
 
 using json::ByteString;
 
+// Keys that more than one record, or a reading outside the records, uses;
+// every other key is named once, in its record's field list (records.cpp).
+namespace keys {
+inline constexpr std::string_view kAccessToken = "access_token";
+inline constexpr std::string_view kConfigEndpoint = "config_endpoint";
+inline constexpr std::string_view kEstEndpoint = "est_endpoint";
+inline constexpr std::string_view kOrganizationName = "organization_name";
+inline constexpr std::string_view kUserName = "username";
+inline constexpr std::string_view kAuthMethod = "auth_method";
+inline constexpr std::string_view kRecommendedIdentity = "recommended_identity";
+inline constexpr std::string_view kServerTrustCa = "server_trust_ca";
+inline constexpr std::string_view kEstToken = "est_token";
+inline constexpr std::string_view kSsid = "ssid";
+inline constexpr std::string_view kDualWiredNetwork = "dual_wired_network";
+// A credential's fields that its printed form shows.
+inline constexpr std::string_view kCertificates = "certificates";
+inline constexpr std::string_view kDeviceIdentifier = "device_identifier";
+inline constexpr std::string_view kDeviceDescription = "device_description";
+inline constexpr std::string_view kValidFrom = "valid_from";
+inline constexpr std::string_view kValidTo = "valid_to";
+inline constexpr std::string_view kRevokedAt = "revoked_at";
+inline constexpr std::string_view kCurrentDevice = "current_device";
+// The stored profile's token fields, which older stores held as plain text.
+inline constexpr std::string_view kOtp = "mOtp";
+inline constexpr std::string_view kProfileAccessToken = "mAccessToken";
+}  // namespace keys
+
 struct AccessTokenData {
-  ByteString MaccessToken;  // access_token
+  ByteString MaccessToken;
   bool operator==(const AccessTokenData&) const = default;
 };
 
 // The token answer as the service sends it: plain text.
 struct tempAccessTokenData {
-  SecureString Tt;  // access_token
+  SecureString Tt;
   bool operator==(const tempAccessTokenData&) const = default;
 };
 
 struct EndPointsData {
-  std::string Mconfig;            // config_endpoint
-  std::string Mest;               // est_endpoint
-  std::string Mpasspoint;         // passpoint_endpoint
-  std::string Mwired;             // wired_endpoint
-  std::string MreauthUrl;         // reauth_url
-  std::string Mtoken;             // token_endpoint
-  std::string MuserInfo;          // userinfo_endpoint
-  std::string Mevents;            // events_endpoint
-  std::string Mwireless;          // wireless_endpoint
-  std::string MselfServicepoint;  // self_service_endpoint
+  std::string Mconfig;
+  std::string Mest;
+  std::string Mpasspoint;
+  std::string Mwired;
+  std::string MreauthUrl;
+  std::string Mtoken;
+  std::string MuserInfo;
+  std::string Mevents;
+  std::string Mwireless;
+  std::string MselfServicepoint;
   bool operator==(const EndPointsData&) const = default;
 };
 
 struct UserInfoData {
-  std::string MorganizationName;  // organization_name
-  std::string MuserName;          // username
-  std::string MdisplayName;       // display_name
+  std::string MorganizationName;
+  std::string MuserName;
+  std::string MdisplayName;
   bool operator==(const UserInfoData&) const = default;
 };
 
 struct WiredConfigData {
-  std::string MorganizationName;     // organization_name
-  std::string MauthMethod;           // auth_method
-  std::string MrecommendedIdentity;  // recommended_identity
-  std::string MuserName;             // username
-  std::string MserverTrustCa;        // server_trust_ca
-  std::string MestEndpoint;          // est_endpoint
-  SecureString MestToken;            // est_token
+  std::string MorganizationName;
+  std::string MauthMethod;
+  std::string MrecommendedIdentity;
+  std::string MuserName;
+  std::string MserverTrustCa;
+  std::string MestEndpoint;
+  SecureString MestToken;
   bool operator==(const WiredConfigData&) const = default;
 };
 
 struct WirelessConfigData {
-  std::string MorganizationName;     // organization_name
-  std::string Mssid;                 // ssid
-  std::string MauthMethod;           // auth_method
-  std::string MrecommendedIdentity;  // recommended_identity
-  std::string MuserName;             // username
-  std::string MserverTrustCa;        // server_trust_ca
-  std::string MestEndpoint;          // est_endpoint
-  SecureString MestToken;            // est_token
-  bool MdualWiredNetwork = false;    // dual_wired_network
+  std::string MorganizationName;
+  std::string Mssid;
+  std::string MauthMethod;
+  std::string MrecommendedIdentity;
+  std::string MuserName;
+  std::string MserverTrustCa;
+  std::string MestEndpoint;
+  SecureString MestToken;
+  bool MdualWiredNetwork = false;
   bool operator==(const WirelessConfigData&) const = default;
 };
 
 struct PasspointConfigData {
-  std::string MorganizationName;     // organization_name
-  std::string Mssid;                 // ssid
-  std::string MfriendlyName;         // friendly_name
-  std::string MdomainName;           // domain_name
-  std::string Mrealm;                // realm
-  std::string MauthMethod;           // auth_method
-  std::string MrecommendedIdentity;  // recommended_identity
-  std::string MuserName;             // username
-  std::string MserverTrustCa;        // server_trust_ca
-  std::string MestEndpoint;          // est_endpoint
-  SecureString MestToken;            // est_token
-  bool MdualWiredNetwork = false;    // dual_wired_network
+  std::string MorganizationName;
+  std::string Mssid;
+  std::string MfriendlyName;
+  std::string MdomainName;
+  std::string Mrealm;
+  std::string MauthMethod;
+  std::string MrecommendedIdentity;
+  std::string MuserName;
+  std::string MserverTrustCa;
+  std::string MestEndpoint;
+  SecureString MestToken;
+  bool MdualWiredNetwork = false;
   bool operator==(const PasspointConfigData&) const = default;
 };
 
 // Payload of a provisioning link.
 struct BrowserRedirectData {
-  SecureString Mtoken;          // token
-  std::string MconfigEndPoint;  // config_endpoint
+  SecureString Mtoken;
+  std::string MconfigEndPoint;
   bool operator==(const BrowserRedirectData&) const = default;
 };
 
 // One credential of the user as the service lists it.
 struct Certificate {
-  std::string DeviceIdentifier;           // device_identifier
-  std::string DeviceDescription;          // device_description
-  Time ValidFrom;                         // valid_from
-  Time ValidTo;                           // valid_to
-  Time RevokedAt;                         // revoked_at (zero time: not revoked)
-  std::optional<std::string> RevokedBy;   // revoked_by (null when absent)
-  std::string Serial;                     // serial (decimal)
-  std::string Subject;                    // subject
-  std::string SubjectDer;                 // subject_der
-  std::string Issuer;                     // issuer
-  std::string IssuerDer;                  // issuer_der
-  bool CurrentDevice = false;             // current_device (set by the engine)
+  std::string DeviceIdentifier;
+  std::string DeviceDescription;
+  Time ValidFrom;
+  Time ValidTo;
+  Time RevokedAt;  // zero time: not revoked
+  std::optional<std::string> RevokedBy;  // null when absent
+  std::string Serial;  // decimal
+  std::string Subject;
+  std::string SubjectDer;
+  std::string Issuer;
+  std::string IssuerDer;
+  bool CurrentDevice = false;  // set by the engine
   bool operator==(const Certificate&) const = default;
 };
 
 // The member carries the record's own name, so the record declares no member
 // functions (inside it the name means the member).
 struct Certificates {
-  std::optional<std::vector<Certificate>> Certificates;  // certificates
+  std::optional<std::vector<Certificate>> Certificates;
 };
 bool operator==(const Certificates& a, const Certificates& b);
 
 struct RevokeResponse {
-  bool Revoked = false;                                     // revoked
-  std::optional<std::vector<std::string>> Disconnections;  // disconnections
+  bool Revoked = false;
+  std::optional<std::vector<std::string>> Disconnections;
   bool operator==(const RevokeResponse&) const = default;
 };
 
 struct ProvisioningEvent {
-  std::string MeventType;   // event_type
-  std::string Mtimestamp;   // event_time
-  std::string Mmessage;     // message
-  std::string Mdetail;      // detail
+  std::string MeventType;
+  std::string Mtimestamp;
+  std::string Mmessage;
+  std::string Mdetail;
   bool operator==(const ProvisioningEvent&) const = default;
 };
 
 struct EventsArray {
-  std::optional<std::vector<ProvisioningEvent>> ProvisioningEvents;  // events
+  std::optional<std::vector<ProvisioningEvent>> ProvisioningEvents;
   bool operator==(const EventsArray&) const = default;
 };
 
 // One provisioned profile as the store keeps it.
 struct PalvineProfile {
-  ByteString Motp;                        // mOtp
-  std::string MconfigEndPointUrl;         // mConfigEndPointUrl
-  AccessTokenData MaccessToken;           // mAccessToken
-  EndPointsData Mendpoints;               // mEndpoints
-  UserInfoData MuserInfo;                 // mUserInfo
-  PasspointConfigData MpasspointProfile;  // mPasspointProfile
-  WirelessConfigData MwirelessProfile;    // mWirelessProfile
-  WiredConfigData MwiredProfile;          // mWiredProfile
-  ByteString McertPublicPEM;              // mCertPublic
-  ByteString McertPrivatePEM;             // mCertPrivate
-  SecureString McertPassword;             // mCertPassword
-  std::string McertThumbprint;            // mCertThumbprint
-  bool McertIsEC = false;                 // mCertIsEC
-  ByteString MCACertPublicPEM;            // mCACertPublic
-  std::string MCACertThumbprint;          // mCACertThumbprint
-  Time MexpiresOn;                        // expires_on
-  Time MupdatedOn;                        // updated_on
-  bool MAuthFailed = false;               // isauthfailed
-  bool MIsRevoked = false;                // isrevoked
+  ByteString Motp;
+  std::string MconfigEndPointUrl;
+  AccessTokenData MaccessToken;
+  EndPointsData Mendpoints;
+  UserInfoData MuserInfo;
+  PasspointConfigData MpasspointProfile;
+  WirelessConfigData MwirelessProfile;
+  WiredConfigData MwiredProfile;
+  ByteString McertPublicPEM;
+  ByteString McertPrivatePEM;
+  SecureString McertPassword;
+  std::string McertThumbprint;
+  bool McertIsEC = false;
+  ByteString MCACertPublicPEM;
+  std::string MCACertThumbprint;
+  Time MexpiresOn;
+  Time MupdatedOn;
+  bool MAuthFailed = false;
+  bool MIsRevoked = false;
   bool operator==(const PalvineProfile&) const = default;
 };
 
@@ -265,5 +293,18 @@ bool IsFlatTextObject(const json::Json& doc, std::string& error);
 std::string FlatText(const json::Json& doc, std::string_view key);
 // FlatText for a secret: no unwiped copy is made.
 SecureString FlatSecret(const json::Json& doc, std::string_view key);
+// The value under exactly `key` when it is a boolean; false otherwise.
+bool FlatBool(const json::Json& doc, std::string_view key);
+
+// Sets every field of a record from a flat object: each from the value under
+// exactly its key when that has the field's kind (text or boolean), else
+// the empty value.
+void ReadFlat(const json::Json& doc, tempAccessTokenData& out);
+void ReadFlat(const json::Json& doc, EndPointsData& out);
+void ReadFlat(const json::Json& doc, UserInfoData& out);
+void ReadFlat(const json::Json& doc, WiredConfigData& out);
+void ReadFlat(const json::Json& doc, WirelessConfigData& out);
+void ReadFlat(const json::Json& doc, PasspointConfigData& out);
+void ReadFlat(const json::Json& doc, BrowserRedirectData& out);
 
 }  // namespace palvine

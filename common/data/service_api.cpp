@@ -1,15 +1,28 @@
 #include "common/data/service_api.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "common/data/engine_state.h"
-#include "common/operation_status.h"
+#include "common/data/operation_status.h"
 #include "common/utilities/device_identity.h"
 
 namespace palvine {
 
 // ---- the shared request procedure ----
+
+std::string GetUserAgent() {
+  // Requests run one at a time, but a lock keeps the build-and-log-once promise
+  // even if two ever overlap.
+  static std::mutex* mutex = new std::mutex();  // never freed, as the cache
+  std::lock_guard lock(*mutex);
+  std::string& cache = Engine().userAgentCache;
+  if (!cache.empty()) return cache;
+  cache = BuildUserAgent();
+  log::Info(std::string(kUserAgentLog) + cache);
+  return cache;
+}
 
 https::Request NewServiceRequest(https::Method method, std::string url) {
   https::Request request;
@@ -83,52 +96,28 @@ bool AcceptFlatObject(bool parsed, const std::string& parseError, const json::Js
   return false;
 }
 
-bool FlatBool(const json::Json& doc, std::string_view key) {
-  if (!doc.is_object()) return false;
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (std::string_view(it.key().data(), it.key().size()) != key) continue;
-    return it.value().is_boolean() && it.value().get<bool>();
-  }
-  return false;
-}
-
 void WipeRecord(tempAccessTokenData& record) { Erase(record.Tt); }
 void WipeRecord(UserInfoData&) {}
 void WipeRecord(WiredConfigData& record) { Erase(record.MestToken); }
 void WipeRecord(WirelessConfigData& record) { Erase(record.MestToken); }
 void WipeRecord(PasspointConfigData& record) { Erase(record.MestToken); }
+void WipeRecord(BrowserRedirectData& record) { Erase(record.Mtoken); }
 
 void jsonBytesToEndPoints(const SecureBytes& body, EndPointsData& record) {
   json::Json doc;
   std::string error;
   bool parsed = ParseReceivedJson(AsText(body), doc, error);
   if (!AcceptFlatObject(parsed, error, doc, FlatKind::Text)) return;
-  record.Mconfig = FlatText(doc, "config_endpoint");
-  record.Mest = FlatText(doc, "est_endpoint");
-  record.Mpasspoint = FlatText(doc, "passpoint_endpoint");
-  record.Mwired = FlatText(doc, "wired_endpoint");
-  record.MreauthUrl = FlatText(doc, "reauth_url");
-  record.Mtoken = FlatText(doc, "token_endpoint");
-  record.MuserInfo = FlatText(doc, "userinfo_endpoint");
-  record.Mevents = FlatText(doc, "events_endpoint");
-  record.Mwireless = FlatText(doc, "wireless_endpoint");
-  record.MselfServicepoint = FlatText(doc, "self_service_endpoint");
+  ReadFlat(doc, record);
 }
 
 void jsonBytesToAccessTokenData(const SecureBytes& body, tempAccessTokenData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, tempAccessTokenData& r) { r.Tt = FlatSecret(doc, "access_token"); });
+  DecodeServiceAnswer(body, record, [](const tempAccessTokenData& r) { return r.Tt.empty(); }, FlatKind::Text);
 }
 
 void jsonBytesToUserInfoData(const SecureBytes& body, UserInfoData& record) {
-  DecodeServiceAnswer(
-      body, record, [](const UserInfoData& r) { return r.MorganizationName.empty(); }, FlatKind::Text,
-      [](const json::Json& doc, UserInfoData& r) {
-        r.MdisplayName = FlatText(doc, "display_name");
-        r.MuserName = FlatText(doc, "username");
-        r.MorganizationName = FlatText(doc, "organization_name");
-      });
+  DecodeServiceAnswer(body, record, [](const UserInfoData& r) { return r.MorganizationName.empty(); },
+                      FlatKind::Text);
 }
 
 // ---- requests that open an add or a refresh ----

@@ -28,6 +28,7 @@ inline constexpr std::string_view kPasspointEndpointFound = "Passpoint endpoint 
 inline constexpr std::string_view kWirelessEndpointFound = "Wireless endpoint found";
 inline constexpr std::string_view kSelfServiceEndpointFound = "Self Service endpoint found";
 inline constexpr std::string_view kWiredEndpointFound = "Wired endpoint found";
+inline constexpr std::string_view kUserAgentLog = "UserAgent:";
 
 // ---- the shared request procedure ----
 
@@ -57,6 +58,10 @@ struct ServiceAnswer {
   bool readFailed = false;  // the status arrived, the body did not arrive whole
   SecureBytes body;
 };
+
+// The User-Agent every request carries: built on first use, logged once,
+// then reused for the life of the process (held in the engine state).
+std::string GetUserAgent();
 
 // A request of the given method and URL that carries the User-Agent.
 https::Request NewServiceRequest(https::Method method, std::string url);
@@ -98,8 +103,6 @@ enum class FlatKind {
 // The second reading's gate: `doc` (when it parsed) is an object of that kind
 // or null. Otherwise logs kDecodeFailed with the reason and gives false.
 bool AcceptFlatObject(bool parsed, const std::string& parseError, const json::Json& doc, FlatKind kind);
-// The value under exactly `key` when it is a boolean; false otherwise.
-bool FlatBool(const json::Json& doc, std::string_view key);
 
 // Overwrites the secrets a decoded record may hold before it is dropped.
 void WipeRecord(tempAccessTokenData& record);
@@ -107,13 +110,14 @@ void WipeRecord(UserInfoData& record);
 void WipeRecord(WiredConfigData& record);
 void WipeRecord(WirelessConfigData& record);
 void WipeRecord(PasspointConfigData& record);
+void WipeRecord(BrowserRedirectData& record);
 
 // The decoder family: `record` starts empty; the answer is decoded as the
 // record; when that fails (kDecodeRetrying is logged and the record emptied)
-// or `keyEmpty` holds, it is read once more as a flat object, and `fill` sets
-// the listed fields from it.
-template <class Record, class KeyEmpty, class Fill>
-void DecodeServiceAnswer(const SecureBytes& body, Record& record, KeyEmpty keyEmpty, FlatKind kind, Fill fill) {
+// or `keyEmpty` holds, it is read once more as a flat object that sets every
+// field.
+template <class Record, class KeyEmpty>
+void DecodeServiceAnswer(const SecureBytes& body, Record& record, KeyEmpty keyEmpty, FlatKind kind) {
   WipeRecord(record);
   record = Record{};
   json::Json doc;
@@ -127,7 +131,7 @@ void DecodeServiceAnswer(const SecureBytes& body, Record& record, KeyEmpty keyEm
   }
   if (decoded && !keyEmpty(record)) return;
   if (!AcceptFlatObject(parsed, error, doc, kind)) return;
-  fill(doc, record);
+  ReadFlat(doc, record);
 }
 
 // Flat object of text only; on success all ten endpoints are replaced (a

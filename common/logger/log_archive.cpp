@@ -1,6 +1,4 @@
 #include "common/logger/log_archive.h"
-#include "common/utilities/unique_fd.h"
-#include "common/utilities/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/utilities/file_io.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
@@ -122,15 +122,14 @@ class Packer {
   zip_t* archive_;
 };
 
-// Makes the finished temporary file owner-only and durable, then puts it in
-// the archive's place.
+// Makes the finished temporary file owner-only, then puts it in the
+// archive's place for good.
 bool Commit(const std::string& temp, const std::string& archivePath, bool empty) {
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-  bool ok = static_cast<bool>(fd) && ::fchmod(fd.get(), 0600) == 0;
-  if (ok && empty) ok = ::ftruncate(fd.get(), 0) == 0 && WriteAll(fd.get(), kEmptyZip, sizeof kEmptyZip);
-  ok = ok && ::fsync(fd.get()) == 0;
-  ok = fd && ::close(fd.release()) == 0 && ok;
-  return ok && ::rename(temp.c_str(), archivePath.c_str()) == 0;
+  UniqueFd fd(OpenNoFollow(temp, O_WRONLY));
+  if (!fd || ::fchmod(fd.get(), 0600) != 0) return false;
+  if (empty && (::ftruncate(fd.get(), 0) != 0 || !WriteAll(fd.get(), kEmptyZip, sizeof kEmptyZip))) return false;
+  std::string error;
+  return CommitFile(fd.get(), temp, archivePath, error);
 }
 
 }  // namespace

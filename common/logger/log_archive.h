@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/utilities/instance_lock.h"
+#include "common/utilities/data_folder.h"
 
 namespace palvine {
 

@@ -24,6 +24,7 @@
 #include "common/service/rpc_records.h"
 #include "common/service/service_paths.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
 #include "common/utilities/json_codec.h"
 #include "common/utilities/unique_fd.h"
 
@@ -67,22 +68,20 @@ bool ReadPortFile(const std::string& path, std::string& port, std::string& error
     return false;
   }
   port.clear();
-  char buffer[kMaxPortFileBytes + 1];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = SystemErrorText("read", path, errno);
-      return false;
-    }
-    if (n == 0) break;
-    port.append(buffer, static_cast<size_t>(n));
-    if (port.size() > kMaxPortFileBytes) {
+  auto bounded = [&](std::string_view piece) {
+    port.append(piece.substr(0, kMaxPortFileBytes + 1 - port.size()));
+    return port.size() <= kMaxPortFileBytes;
+  };
+  switch (ReadPieces(fd.get(), path, bounded, error)) {
+    case ReadEnd::End:
+      return true;
+    case ReadEnd::Stopped:
       error = "the port file " + path + " is too long";
       return false;
-    }
+    case ReadEnd::Failed:
+      return false;
   }
-  return true;
+  return false;
 }
 
 // The port file's whole content is the port: decimal digits only, so a line

@@ -10,10 +10,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/data/engine_state.h"
 #include "common/logger/log.h"
 #include "common/utilities/device_identity_for_testing.h"
 #include "common/utilities/errors.h"
+#include "common/utilities/file_io.h"
 #include "common/utilities/go_rand.h"
 
 #ifndef PALVINE_VERSION
@@ -34,31 +34,6 @@ TestOverrides& Overrides() {
 }
 
 std::string SystemPath(std::string_view path) { return Overrides().root + std::string(path); }
-
-// Whole file; on failure `error` holds "<op> <path>: <cause>".
-bool ReadWholeFile(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = SystemErrorText("open", path, errno);
-    return false;
-  }
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = SystemErrorText("read", path, errno);
-      ::close(fd);
-      out.clear();
-      return false;
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
 
 std::string_view TrimQuotes(std::string_view text) {
   while (!text.empty() && text.front() == '"') text.remove_prefix(1);
@@ -83,7 +58,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 // Escaped, read-raw identity file (model family, device name).
 bool ReadRawEscaped(std::string_view path, std::string& out) {
   std::string content, error;
-  if (!ReadWholeFile(SystemPath(path), content, error)) {
+  if (!ReadSystemFile(SystemPath(path), content, error)) {
     log::Error(std::string(kCouldNotLocateFile) + error);
     return false;
   }
@@ -141,7 +116,7 @@ std::string ConvertToSingleWord(std::string_view text) {
 
 std::string ReadPropertyFromFile(std::string_view path) {
   std::string content, error;
-  if (!ReadWholeFile(std::string(path), content, error)) {
+  if (!ReadSystemFile(std::string(path), content, error)) {
     log::Error(std::string(kCouldNotLocateFile) + error);
     return {};
   }
@@ -178,7 +153,7 @@ std::string GetUUID() {
 
 std::string GetOsID(std::string_view key) {
   std::string content, error;
-  if (!ReadWholeFile(SystemPath(kOsReleasePath), content, error)) {
+  if (!ReadSystemFile(SystemPath(kOsReleasePath), content, error)) {
     log::Error(std::string(kCouldNotLocateOsRelease) + error);
     return {};
   }
@@ -226,14 +201,7 @@ std::string PathEscape(std::string_view text) {
   return out;
 }
 
-std::string GetUserAgent() {
-  // Requests run one at a time, but a lock keeps the build-and-log-once promise
-  // even if two ever overlap.
-  static std::mutex* mutex = new std::mutex();  // never freed, as the cache
-  std::lock_guard lock(*mutex);
-  std::string& cache = Engine().userAgentCache;
-  if (!cache.empty()) return cache;
-
+std::string BuildUserAgent() {
   std::string osName = GetOsID("NAME");
   std::string osVersion = GetOsID("VERSION_ID");
   std::string kernelName = GetKernelName();
@@ -249,8 +217,6 @@ std::string GetUserAgent() {
   text.append(" ").append(kernelName).append("/").append(kernelRelease);
   text.append(" ").append(manufacturer).append("/").append(model);
   text.append(" ").append(device).append("/").append(uuid);
-  cache = text;
-  log::Info(std::string(kUserAgentLog) + text);
   return text;
 }
 

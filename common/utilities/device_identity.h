@@ -1,6 +1,6 @@
 #pragma once
 // What the engine tells the provisioning service about this machine: the
-// identity files, the User-Agent built from them (once per process), the
+// identity files, the User-Agent built from them, the
 // machine UUID, the login name and the decimal-to-hex form of serials.
 
 #include <string>
@@ -31,7 +31,6 @@ inline constexpr std::string_view kCouldNotFind = "Could not find ";
 inline constexpr std::string_view kFromOsRelease = " from os-release ";
 inline constexpr std::string_view kNoMachineId = "unable to get the machine id";
 inline constexpr std::string_view kFailedMachineId = "Failed to get machine ID";
-inline constexpr std::string_view kUserAgentLog = "UserAgent:";
 inline constexpr std::string_view kRandomHexShort = "Failed to generate required length of random bytes";
 inline constexpr std::string_view kEmptyDecimal = "Empty decimal String";
 inline constexpr std::string_view kInvalidDecimal = "Invalid decimal string: ";
@@ -61,8 +60,9 @@ std::string GetDeviceName();
 // "%" and two upper-case hexadecimal digits.
 std::string PathEscape(std::string_view text);
 
-// Built on first use, logged once, then reused for the life of the process.
-std::string GetUserAgent();
+// The User-Agent text from the identity files, read afresh at every call
+// (requests carry the engine's cached copy, see GetUserAgent).
+std::string BuildUserAgent();
 
 // `n` lower-case hex characters from the process-wide deterministic generator
 // (not the cryptographic source); "" when n is not positive.

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/errors.h"
-#include "common/utilities/go_rand.h"
 #include "common/utilities/file_io.h"
+#include "common/utilities/go_rand.h"
 #include "common/utilities/openssl_ptr.h"
 
 namespace palvine::encryption {

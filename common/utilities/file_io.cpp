@@ -83,6 +83,63 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+ReadEnd ReadPieces(int fd, const std::string& path, const std::function<bool(std::string_view)>& sink,
+                   std::string& error, int* errorNumber) {
+  char buffer[16384];
+  ReadEnd end = ReadEnd::End;
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errorNumber) *errorNumber = errno;
+      error = SystemErrorText("read", path, errno);
+      end = ReadEnd::Failed;
+      break;
+    }
+    if (n == 0) break;
+    if (!sink(std::string_view(buffer, static_cast<size_t>(n)))) {
+      end = ReadEnd::Stopped;
+      break;
+    }
+  }
+  OPENSSL_cleanse(buffer, sizeof buffer);
+  return end;
+}
+
+bool ReadAll(int fd, const std::string& path, SecureBytes& out, std::string& error, int* errorNumber) {
+  Erase(out);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
+  auto append = [&out](std::string_view piece) {
+    out.insert(out.end(), piece.begin(), piece.end());
+    return true;
+  };
+  if (ReadPieces(fd, path, append, error, errorNumber) == ReadEnd::End) return true;
+  Erase(out);
+  return false;
+}
+
+bool ReadAll(int fd, const std::string& path, std::string& out, std::string& error) {
+  out.clear();
+  auto append = [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  };
+  if (ReadPieces(fd, path, append, error) == ReadEnd::End) return true;
+  out.clear();
+  return false;
+}
+
+bool ReadSystemFile(const std::string& path, std::string& out, std::string& error) {
+  out.clear();
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) {
+    error = SystemErrorText("open", path, errno);
+    return false;
+  }
+  return ReadAll(file.get(), path, out, error);
+}
+
 namespace {
 
 bool ReadFileAs(const std::string& path, SecureBytes& out, std::string& error, int* errorNumber, bool ownPrivate) {
@@ -98,24 +155,7 @@ bool ReadFileAs(const std::string& path, SecureBytes& out, std::string& error, i
     if (errorNumber) *errorNumber = EPERM;
     return false;
   }
-  struct stat info {};
-  if (::fstat(file.get(), &info) == 0 && info.st_size > 0) out.reserve(static_cast<size_t>(info.st_size));
-  uint8_t buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errorNumber) *errorNumber = errno;
-      error = SystemErrorText("read", path, errno);
-      OPENSSL_cleanse(buffer, sizeof buffer);
-      Erase(out);
-      return false;
-    }
-    if (n == 0) break;
-    out.insert(out.end(), buffer, buffer + n);
-  }
-  OPENSSL_cleanse(buffer, sizeof buffer);
-  return true;
+  return ReadAll(file.get(), path, out, error, errorNumber);
 }
 
 }  // namespace
@@ -128,44 +168,45 @@ bool ReadOwnPrivateFile(const std::string& path, SecureBytes& out, std::string& 
   return ReadFileAs(path, out, error, errorNumber, true);
 }
 
+bool CommitFile(int fd, const std::string& temp, const std::string& path, std::string& error, ReplaceMode replace,
+                int* errorNumber) {
+  auto fail = [&](const char* operation, const std::string& name, int number) {
+    ::unlink(temp.c_str());
+    if (errorNumber) *errorNumber = number;
+    error = SystemErrorText(operation, name, number);
+    return false;
+  };
+  if (::fsync(fd) != 0) return fail("sync", temp, errno);
+  int renamed = replace == ReplaceMode::NoReplace
+                    ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
+                    : ::rename(temp.c_str(), path.c_str());
+  if (renamed != 0) return fail("rename", path, errno);
+  // Make the rename itself durable.
+  UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0) ::fsync(folder.get());
+  return true;
+}
+
 bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size, int mode, std::string& error,
                          ReplaceMode replace, int* errorNumber) {
   auto fail = [&](const char* operation, const std::string& name, int number) {
+    ::unlink(name.c_str());
     if (errorNumber) *errorNumber = number;
     error = SystemErrorText(operation, name, number);
     return false;
   };
   std::string temp = path + ".tmp-XXXXXX";
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (raw < 0) return fail("open", temp, errno);
+  if (raw < 0) {
+    int number = errno;
+    if (errorNumber) *errorNumber = number;
+    error = SystemErrorText("open", temp, number);
+    return false;
+  }
   UniqueFd file(raw);
-  if (::fchmod(file.get(), static_cast<mode_t>(mode)) != 0) {
-    int number = errno;
-    ::unlink(temp.c_str());
-    return fail("chmod", temp, number);
-  }
-  if (!WriteAll(file.get(), data, size)) {
-    int number = errno;
-    ::unlink(temp.c_str());
-    return fail("write", temp, number);
-  }
-  if (::fsync(file.get()) != 0) {
-    int number = errno;
-    ::unlink(temp.c_str());
-    return fail("sync", temp, number);
-  }
-  int renamed = replace == ReplaceMode::NoReplace
-                    ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE)
-                    : ::rename(temp.c_str(), path.c_str());
-  if (renamed != 0) {
-    int number = errno;
-    ::unlink(temp.c_str());
-    return fail("rename", path, number);
-  }
-  // Make the rename itself durable.
-  UniqueFd folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0) ::fsync(folder.get());
-  return true;
+  if (::fchmod(file.get(), static_cast<mode_t>(mode)) != 0) return fail("chmod", temp, errno);
+  if (!WriteAll(file.get(), data, size)) return fail("write", temp, errno);
+  return CommitFile(file.get(), temp, path, error, replace, errorNumber);
 }
 
 bool MakeFolders(const std::string& path, int mode, std::string& error) {

@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <mutex>
 
-#include "common/data/data_folder.h"
 #include "common/logger/log.h"
+#include "common/utilities/data_folder.h"
 #include "common/utilities/errors.h"
-#include "common/utilities/unique_fd.h"
 #include "common/utilities/file_io.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
@@ -47,18 +47,7 @@ bool WriteAllAt(int fd, std::string_view text, off_t offset) {
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& cause) {
   text.clear();
   UniqueFd fd(OpenRegularFile(path, O_RDONLY, 0, cause));
-  if (!fd) return false;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      cause = SystemErrorText("read", path, errno);
-      return false;
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
+  return fd && ReadAll(fd.get(), path, text, cause);
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& cause) {

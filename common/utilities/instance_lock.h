@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/utilities/data_folder.h"
+
 namespace palvine {
 
-inline constexpr std::string_view kLockFileSuffix = ".instance-lock";
 inline constexpr std::string_view kParamsFileSuffix = "-params";
 
 inline constexpr std::string_view kCannotReadProcessId = "Unable to get process Id from file: ";

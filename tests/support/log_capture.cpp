@@ -22,4 +22,14 @@ std::vector<std::string> LogCapture::Take() {
   return lines;
 }
 
+std::string Info(std::string_view text, std::string_view more) {
+  return "[INFO]:" + std::string(text) + std::string(more);
+}
+std::string Warn(std::string_view text, std::string_view more) {
+  return "[WARN]:" + std::string(text) + std::string(more);
+}
+std::string Erro(std::string_view text, std::string_view more) {
+  return "[ERRO]:" + std::string(text) + std::string(more);
+}
+
 }  // namespace palvine::test

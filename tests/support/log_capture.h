@@ -2,6 +2,7 @@
 // The engine log opened in a temporary folder, read back line by line.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -24,5 +25,11 @@ class LogCapture {
   std::string path_;
   size_t offset_ = 0;
 };
+
+// A line as Take() gives it: the level tag, then the message (in one or
+// two parts).
+std::string Info(std::string_view text, std::string_view more = {});
+std::string Warn(std::string_view text, std::string_view more = {});
+std::string Erro(std::string_view text, std::string_view more = {});
 
 }  // namespace palvine::test

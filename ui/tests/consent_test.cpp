@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
@@ -51,6 +52,23 @@ int CountExactly(const QImage& image, QColor colour) {
     for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour ? 1 : 0;
   }
   return count;
+}
+
+// An image point and the colour expected there.
+struct Probe {
+  QPoint at;
+  QColor colour;
+  const char* what;
+};
+
+void VerifyProbes(const QImage& image, const std::vector<Probe>& probes) {
+  for (const Probe& probe : probes) {
+    const QColor actual = image.pixelColor(probe.at);
+    QVERIFY2(Near(actual, probe.colour, 4),
+             qPrintable(QStringLiteral("%1 at (%2, %3): %4, expected %5")
+                            .arg(probe.what).arg(probe.at.x()).arg(probe.at.y())
+                            .arg(ColourText(actual), ColourText(probe.colour))));
+  }
 }
 
 // An animation form shown at counter `counter`, its timer stopped.
@@ -151,12 +169,7 @@ class ConsentTest : public QObject {
     SaveShot(image, "animation_540");
     QCOMPARE(form->animationFrame(), 540);
 
-    struct Probe {
-      QPoint at;
-      QColor colour;
-      const char* what;
-    };
-    const Probe probes[] = {
+    const std::vector<Probe> probes = {
         {{332, 161}, RingOnWhite(0.4954), "ring 1, right (radius 162.8)"},
         {{7, 161}, RingOnWhite(0.4954), "ring 1, left"},
         {{289, 161}, RingOnWhite(0.2059), "ring 2, right (radius 119.3)"},
@@ -168,13 +181,7 @@ class ConsentTest : public QObject {
         {{167, 135}, kWhite, "emblem shield"},
         {{20, 20}, kWhite, "corner"},
     };
-    for (const Probe& probe : probes) {
-      const QColor actual = image.pixelColor(probe.at);
-      QVERIFY2(Near(actual, probe.colour, 4),
-               qPrintable(QStringLiteral("%1 at (%2, %3): %4, expected %5")
-                              .arg(probe.what).arg(probe.at.x()).arg(probe.at.y())
-                              .arg(ColourText(actual), ColourText(probe.colour))));
-    }
+    VerifyProbes(image, probes);
   }
 
   void paintAtCounter0ShowsNoRing() {
@@ -193,6 +200,28 @@ class ConsentTest : public QObject {
     QCOMPARE(RenderOnWhite(form.get()).copy(0, 0, 340, 323), before);
     form->resize(500, 400);
     QCOMPARE(RenderOnWhite(form.get()).copy(0, 0, 340, 323), before);
+  }
+
+  // Margins around the contents are left out once: the rings are centred in
+  // the contents rectangle, which already excludes them.
+  void marginsAreLeftOutOnce() {
+    InitialAnimationForm form;
+    form.setContentsMargins(30, 20, 10, 0);  // contents (30, 20, 300, 303), centre (180, 171.5)
+    form.show();
+    form.findChild<QTimer*>()->stop();
+    for (int c = 0; c < 540; c += 20) form.nextAnimationFrame();
+    const QImage image = RenderOnWhite(&form);
+    SaveShot(image, "animation_540_margins");
+
+    const std::vector<Probe> probes = {
+        {{299, 171}, RingOnWhite(0.2059), "ring 2, right (radius 119.3)"},
+        {{60, 171}, RingOnWhite(0.2059), "ring 2, left"},
+        {{180, 52}, RingOnWhite(0.2059), "ring 2, top"},
+        {{17, 171}, RingOnWhite(0.4954), "ring 1, left (radius 162.8)"},
+        {{249, 141}, kWhite, "where margins left out twice would put ring 2"},
+        {{5, 171}, kWhite, "left margin"},
+    };
+    VerifyProbes(image, probes);
   }
 
   void formSetup() {

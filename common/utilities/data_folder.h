@@ -1,10 +1,14 @@
 #pragma once
+// The data folder in the home folder and the fixed names in it.
+
 #include <string>
 #include <string_view>
 
 namespace palvine {
 
 inline constexpr std::string_view kDataFolderName = ".selvo-palvine";
+// Ends the name of the single-instance lock file in the data folder.
+inline constexpr std::string_view kLockFileSuffix = ".instance-lock";
 inline constexpr std::string_view kNoHomeFolder = "Failed locating user's home directory :";
 inline constexpr std::string_view kCannotCreateDataFolder = "Failed creating folder in user's home directory : ";
 inline constexpr std::string_view kDataFolderRestricted = "Data folder was open to other users, now owner-only: ";

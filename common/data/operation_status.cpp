@@ -1,4 +1,4 @@
-#include "common/operation_status.h"
+#include "common/data/operation_status.h"
 
 #include "common/logger/log.h"
 #include "common/utilities/json_codec.h"
