@@ -20,6 +20,7 @@
 #include "common/utilities/encryption.h"
 #include "common/utilities/file_io.h"
 #include "lib/palvine.h"
+#include "tests/support/command.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
@@ -357,15 +358,26 @@ TEST_F(ProfileStore, AStoreOthersCouldHaveWrittenIsSetAsideAndTheNewOneIsOwnerOn
 // Another user plants a storage key and a store open to all in a data folder
 // open to all; the user's next save must not encrypt to the planted key.
 TEST_F(ProfileStore, APlantedKeyAndStoreInAnOpenFolderAreNotUsed) {
-  if (geteuid() != 0) GTEST_SKIP() << "planting files of another user needs root";
+  if (geteuid() != 0) GTEST_SKIP() << "running a process as another user needs root";
   std::string folder = home_ / ".selvo-palvine";
   std::string key = folder + "/rsa_key.pem";
   WritePlaintextStore(R"([{"mConfigEndPointUrl":"https://evil/config"}])");
   std::string plantedKey = ReadFile(key);
-  ASSERT_EQ(chown(key.c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chown(StorePath().c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chmod(StorePath().c_str(), 0666), 0);
+  // The other user's process copies its key and store in through the open folder.
+  std::string stagedKey = home_ / "planted-key", stagedStore = home_ / "planted-store";
+  ASSERT_EQ(rename(key.c_str(), stagedKey.c_str()), 0);
+  ASSERT_EQ(rename(StorePath().c_str(), stagedStore.c_str()), 0);
+  for (const std::string& path : {stagedKey, stagedStore}) ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(home_.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  auto planted = test::RunCommand({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/bin/sh", "-c",
+                                   R"(cp "$1" "$2" && cp "$3" "$4" && chmod 666 "$4")", "sh", stagedKey, key,
+                                   stagedStore, StorePath()});
+  ASSERT_EQ(planted.status, 0) << planted.output;
+  struct stat plantedStore {};
+  ASSERT_EQ(stat(StorePath().c_str(), &plantedStore), 0);
+  ASSERT_EQ(plantedStore.st_uid, 65534u);
+  ASSERT_EQ(plantedStore.st_mode & 0777, 0666u);
   ResetProfileStoreForTesting();
   log_.Take();
 
