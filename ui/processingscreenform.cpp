@@ -28,6 +28,7 @@ bool StatusResult(const char* detail) {
 
 ProcessingScreenForm::ProcessingScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProcessingScreenForm) {
   ui->setupUi(this);
+  ui->pushButtonCancel->fitPaddingToHeight(ui->pushButtonCancel->minimumHeight());
   reset();
 }
 

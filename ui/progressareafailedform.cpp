@@ -2,12 +2,22 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QPushButton>
 
 #include "mainwindow.h"
+#include "textfit.h"
 #include "ui_progressareafailedform.h"
 
 ProgressAreaFailedForm::ProgressAreaFailedForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProgressAreaFailedForm) {
   ui->setupUi(this);
+  // A translation longer than the designed width widens Send Logs rather
+  // than lose its ends; the header gives up the room, in a smaller font if it
+  // must. The header keeps asking for its text's width, so that where both
+  // fit they share the row as designed.
+  QPushButton* sendLogs = ui->pushButtonsendLogs;
+  sendLogs->setMaximumWidth(qMax(sendLogs->maximumWidth(), sendLogs->sizeHint().width()));
+  shrinkToWidth(ui->headerLabel, kSmallestHeaderPoints, false);
+  shrinkToWidth(ui->label, kSmallestHintPoints);
 }
 
 ProgressAreaFailedForm::~ProgressAreaFailedForm() { delete ui; }

@@ -17,6 +17,11 @@ class ProgressAreaFailedForm : public QWidget {
   explicit ProgressAreaFailedForm(QWidget* parent = nullptr);
   ~ProgressAreaFailedForm() override;
 
+  // The smallest font the header and the Retry hint shrink to for a long
+  // text.
+  static constexpr qreal kSmallestHeaderPoints = 9;
+  static constexpr qreal kSmallestHintPoints = 7;
+
   void setDefaultHeaderText();
   void setDefaultDetailText();
   void setHeaderText(const QString& text);

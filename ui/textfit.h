@@ -17,9 +17,11 @@ bool textFits(const QFont& font, const QString& text, QSize room, int flags);
 // which `text` fits in `room`; at `smallest` when none does.
 QFont fittingFont(const QFont& font, const QString& text, QSize room, int flags, qreal smallest);
 
-// Keeps `label`'s one line of text whole whatever width its layout gives it:
+// Keeps `label`'s one line of text whole whatever size its layout gives it:
 // the label takes the width that its neighbours leave, and its font shrinks
-// from the size it has now when the text needs more.
-void shrinkToWidth(QLabel* label, qreal smallest);
+// from the size it has now when the text needs more. Unless told to ignore
+// its size hint, the label still asks its layout for its text's width, so
+// that where the text fits nothing moves.
+void shrinkToWidth(QLabel* label, qreal smallest, bool ignoreSizeHint = true);
 
 #endif  // TEXTFIT_H

@@ -24,6 +24,7 @@
 #include "initialscreenform.h"
 #include "popupscreenform.h"
 #include "popupscreenform2.h"
+#include "processingscreenform.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "selfserviceitemform.h"
@@ -328,6 +329,29 @@ class TextFitTest : public QObject {
     auto window = Window(steps, QSize(353, 150));
     QVERIFY(Shown(window.get()));
     steps->setProgress(200);
+    const QStringList overflows = Overflows(window.get());
+    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
+  }
+
+  // The processing screen under way, after a success, and after a failure
+  // with the common view and with the wired-only device's own header.
+  void processingScreen_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("progress");
+    for (const char* locale : kCatalogueLocales)
+      for (int progress : {200, 360, -49, -18})
+        QTest::addRow("%s %d", locale, progress) << QString::fromLatin1(locale) << progress;
+  }
+  void processingScreen() {
+    QFETCH(QString, locale);
+    QFETCH(int, progress);
+    QVERIFY(use(locale));
+    auto* screen = new ProcessingScreenForm;
+    auto window = Window(screen);
+    QVERIFY(Shown(window.get()));
+    screen->setProgress(0);
+    screen->setProgress(progress);
+    if (progress < 0) screen->showResult("{\"result\": false}", progress);
     const QStringList overflows = Overflows(window.get());
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
   }
