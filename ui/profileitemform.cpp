@@ -40,6 +40,11 @@ ProfileItemForm::ProfileItemForm(QWidget* parent) : QWidget(parent), ui(new Ui::
   ui->setupUi(this);
   setAttribute(Qt::WA_StyledBackground);
   ui->labelInitial->setAttribute(Qt::WA_StyledBackground);
+  // The name keeps to the badge's side whatever its script: under right-to-left
+  // a Latin SSID would otherwise sit at the far end and slide out of view when
+  // the options open.
+  ui->labelSSIDName->setAlignment((ui->labelSSIDName->alignment() & Qt::AlignVertical_Mask) | Qt::AlignAbsolute |
+                                  (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
 
   ui->pushButtonRefresh->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Refresh-Icon.svg")));
   ui->pushButtonDelete->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Trash-icon.svg")));

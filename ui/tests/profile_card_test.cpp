@@ -295,6 +295,31 @@ class ProfileCardTest : public QObject {
     CheckSlide(shown.card, shown.card->slider(), [&](bool o) { shown.card->toggleOptions(o); }, steps, open);
   }
 
+  // Opening slides the face away from the panel; the name, whatever its
+  // script, keeps to the badge's side and so stays in view in both directions.
+  void nameStaysInViewWhenOpen_data() {
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("left to right") << false;
+    QTest::newRow("right to left") << true;
+  }
+
+  void nameStaysInViewWhenOpen() {
+    QFETCH(bool, rightToLeft);
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    ShownCard shown;
+    shown.card->setProfile(QJsonObject{{"index", 0}, {"ssid", "home-wifi"}});
+    shown.card->toggleOptions(true);
+    QTRY_COMPARE(shown.card->slider()->animation()->state(), QAbstractAnimation::Stopped);
+    auto* name = Child<QLabel>(shown.card, "labelSSIDName");
+    const int width = QFontMetrics(name->font()).horizontalAdvance(name->text());
+    const QRect box = name->contentsRect();
+    const int start = name->alignment() & Qt::AlignRight ? box.right() - width : box.left();
+    const QPoint left = name->mapTo(shown.card, QPoint(start, 0));
+    const QPoint right = name->mapTo(shown.card, QPoint(start + width, 0));
+    QVERIFY2(left.x() >= 0 && right.x() <= shown.card->slider()->places().panelShown.left(),
+             qPrintable(QStringLiteral("name spans %1..%2").arg(left.x()).arg(right.x())));
+  }
+
   // Every open request names the card, also when it is open already; a close
   // names nothing.
   void selectionOnEveryOpen() {
