@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,20 +15,14 @@
 
 #include "common/profile_add.h"
 #include "lib/palvine.h"
+#include "tests/support/engine_calls.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
 namespace {
 
 using test::ProvisioningWorld;
-
-std::string Take(int64_t (*call)(char**)) {
-  char* text = nullptr;
-  int64_t length = call(&text);
-  std::string out = text != nullptr ? std::string(text, static_cast<size_t>(length)) : "<no block>";
-  std::free(text);
-  return out;
-}
+using test::TakeText;
 
 // Calls every status function until stopped; keeps what it saw.
 class Poller {
@@ -72,16 +65,16 @@ class Poller {
         if (codes_.empty() || codes_.back() != code) codes_.push_back(code);
       }
       (void)Lib_ProfileAddStatusAuthFailed();
-      auto detail = nlohmann::json::parse(Take(Lib_ProfileAddStatusDetail), nullptr, false);
+      auto detail = nlohmann::json::parse(TakeText(Lib_ProfileAddStatusDetail), nullptr, false);
       if (detail.is_discarded() || !detail.contains("result") || !detail.contains("detail")) {
         Fault("status detail is not a whole record");
       }
-      std::string url = Take(Lib_ProfileGetFailedUrl);
+      std::string url = TakeText(Lib_ProfileGetFailedUrl);
       {
         std::lock_guard guard(mutex_);
         urls_.insert(url);
       }
-      auto list = nlohmann::json::parse(Take(Lib_ProfileList), nullptr, false);
+      auto list = nlohmann::json::parse(TakeText(Lib_ProfileList), nullptr, false);
       int64_t count = Lib_ProfileCount();
       if (list.is_discarded() || !list.contains("count")) Fault("profile list is not a whole document");
       if (count < 0 || count > 1) Fault("profile count " + std::to_string(count));
@@ -131,7 +124,7 @@ TEST(StatusPoller, EveryStatusFunctionDuringAddsAndARefresh) {
   WaitForBackgroundAdd();
   EXPECT_EQ(Lib_ProfileAddStatusPercent(), -29);
   EXPECT_TRUE(Lib_ProfileAddStatusAuthFailed());
-  EXPECT_EQ(Take(Lib_ProfileGetFailedUrl), reauth);
+  EXPECT_EQ(TakeText(Lib_ProfileGetFailedUrl), reauth);
 
   poller.Stop();
   EXPECT_GT(poller.rounds(), 0);

@@ -27,14 +27,7 @@ namespace palvine {
 namespace {
 
 using test::ProvisioningWorld;
-
-std::string Take(int64_t (*call)(char**)) {
-  char* text = nullptr;
-  int64_t n = call(&text);
-  std::string copy(text, static_cast<size_t>(n));
-  std::free(text);
-  return copy;
-}
+using test::TakeText;
 
 std::string FullSuccessLog() {
   std::string log;
@@ -76,7 +69,7 @@ TEST(ProfileAdd, SuccessEndToEnd) {
   EXPECT_EQ(seen.back(), 100);
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_LT(seen[i - 1], seen[i]);
 
-  nlohmann::json status = nlohmann::json::parse(Take(Lib_ProfileAddStatusDetail));
+  nlohmann::json status = nlohmann::json::parse(TakeText(Lib_ProfileAddStatusDetail));
   EXPECT_EQ(status["result"], true);
   EXPECT_EQ(status["detail"], FullSuccessLog());
   EXPECT_TRUE(status["error"].is_null());
@@ -178,7 +171,7 @@ TEST(ProfileAdd, EachFailingStepEndsWithItsCodeTextsAndEventAndSavesNothing) {
     EXPECT_EQ(Lib_ProfileAddStatusPercent(), c.code);
     EXPECT_EQ(CountLines(world.TakeLog(), "[INFO]:Profile Add Status set to : " + std::to_string(c.code)), 2);
 
-    nlohmann::json status = nlohmann::json::parse(Take(Lib_ProfileAddStatusDetail));
+    nlohmann::json status = nlohmann::json::parse(TakeText(Lib_ProfileAddStatusDetail));
     std::string detail = status["detail"];
     EXPECT_EQ(status["result"], false);
     EXPECT_TRUE(status["error"].is_object());
@@ -261,7 +254,7 @@ TEST(ProfileAdd, WirelessProfileWithoutEthernetWarnsAndSucceeds) {
   ProvisioningWorld world({"{}", false});
   Lib_ProfileAddAsync(world.Link().c_str());
   EXPECT_EQ(PollUntilDone().back(), 100);
-  std::string detail = nlohmann::json::parse(Take(Lib_ProfileAddStatusDetail))["detail"];
+  std::string detail = nlohmann::json::parse(TakeText(Lib_ProfileAddStatusDetail))["detail"];
   std::string expected = std::string(kAddStep0) + "Done\n" + std::string(kAddStep1) + "Done\n" +
                          std::string(kNoWiredInterfaceNote) + std::string(kAddStep2) + "Done\n";
   EXPECT_TRUE(detail.starts_with(expected)) << detail;
@@ -285,7 +278,7 @@ TEST(ProfileAdd, RejectedTokenMarksAuthFailedBeforeTheCodeIsSeen) {
   WaitForBackgroundAdd();
   EXPECT_TRUE(flagWithCode);
   EXPECT_TRUE(Lib_ProfileAddStatusAuthFailed());
-  EXPECT_EQ(Take(Lib_ProfileGetFailedUrl), world.service().Url("/reauth"));
+  EXPECT_EQ(TakeText(Lib_ProfileGetFailedUrl), world.service().Url("/reauth"));
 }
 
 TEST(ProfileAdd, SynchronousAddReturnsTheDocumentAsAJsonString) {
