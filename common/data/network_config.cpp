@@ -26,14 +26,7 @@ namespace {
 // record replaces both copies, whatever it holds.
 template <class Record, class DecodeFn>
 bool DownloadConfig(const std::string& url, Record& engineCopy, Record& profileCopy, DecodeFn decode) {
-  EngineState& e = Engine();
-  https::Request request = NewServiceRequest(https::Method::Post, url);
-  AddApiKey(request, e.accessToken.MaccessToken.text());
-  AnswerRules rules;
-  rules.texts = https::kPostTexts;
-  rules.refused = std::string(kFailedToAuthenticate);
-  rules.trimLineFeeds = true;
-  ServiceAnswer answer = SendServiceRequest(request, rules);
+  ServiceAnswer answer = SendKeyedDownload(https::Method::Post, url, Engine().accessToken.MaccessToken.text());
   if (!answer.ok) return false;
 
   Record record;

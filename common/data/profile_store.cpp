@@ -34,10 +34,9 @@ struct StoreState {
   std::vector<PalvineProfile> savedProfiles;
   uint64_t generation = 0;  // bumped at every change of savedProfiles
   std::optional<timespec> lastModTime;  // empty: the next sync loads
-  // The last load could not read the file: a save must not overwrite it.
-  bool unreadable = false;
-  // The store and storage key as they were when the load failed: while both
-  // stay so, a count or list does not decrypt and log the same failure again.
+  // Set when the last load could not read the file, so a save must not
+  // overwrite it: the store and storage key as they were then. While both stay
+  // so, a count or list does not decrypt and log the same failure again.
   std::optional<std::string> failedStamp;
 };
 
@@ -136,12 +135,11 @@ void LoadDataFileLocked(StoreState& state) {
     return;
   }
   std::string stamp = StoreStamp(path);
-  if (state.unreadable && state.failedStamp == stamp) return;
+  if (state.failedStamp == stamp) return;
   SecureBytes plaintext;
   std::string error;
   if (!LoadDataFromFile(path, plaintext, error)) {
     log::Error(Str(kErrorReadingProfiles, error));
-    state.unreadable = true;
     state.failedStamp = std::move(stamp);
     return;
   }
@@ -150,11 +148,9 @@ void LoadDataFileLocked(StoreState& state) {
     state.savedProfiles = std::move(profiles);
     ++state.generation;
     state.lastModTime = modified;
-    state.unreadable = false;
     state.failedStamp.reset();
     return;
   }
-  state.unreadable = true;
   state.failedStamp = std::move(stamp);
 }
 
@@ -165,7 +161,7 @@ void SyncLocked(StoreState& state) {
       log::Info(kNoProfilesExist);
       if (!state.savedProfiles.empty()) ++state.generation;
       state.savedProfiles.clear();
-      state.unreadable = false;
+      state.failedStamp.reset();
       return;
     case StatResult::Failed:
       return;  // keep the list; the next call tries again
@@ -180,10 +176,9 @@ void SyncLocked(StoreState& state) {
 // save fails rather than overwrite it. Returns the failure cause, empty when
 // the way is clear.
 std::string SetAsideUnreadableLocked(StoreState& state, const std::string& path) {
-  if (!state.unreadable) return {};
+  if (!state.failedStamp) return {};
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
-    state.unreadable = false;
     state.failedStamp.reset();
     return {};
   }
@@ -194,7 +189,6 @@ std::string SetAsideUnreadableLocked(StoreState& state, const std::string& path)
     return cause;
   }
   log::Error(Str(kUnreadableMovedAside, aside));
-  state.unreadable = false;
   state.failedStamp.reset();
   return {};
 }
@@ -403,7 +397,6 @@ void ResetProfileStoreForTesting() {
   state.savedProfiles.clear();
   ++state.generation;
   state.lastModTime.reset();
-  state.unreadable = false;
   state.failedStamp.reset();
 }
 

@@ -34,6 +34,16 @@ https::Request NewServiceRequest(https::Method method, std::string url) {
 
 void AddApiKey(https::Request& request, std::string_view key) { request.AddHeader(https::kApiKeyHeader, key); }
 
+ServiceAnswer SendKeyedDownload(https::Method method, std::string url, std::string_view key) {
+  https::Request request = NewServiceRequest(method, std::move(url));
+  AddApiKey(request, key);
+  AnswerRules rules;
+  rules.texts = method == https::Method::Post ? https::kPostTexts : https::kGetTexts;
+  rules.refused = std::string(kFailedToAuthenticate);
+  rules.trimLineFeeds = true;
+  return SendServiceRequest(request, rules);
+}
+
 void TrimLineFeeds(SecureBytes& body) {
   size_t end = body.size();
   while (end > 0 && body[end - 1] == '\n') --end;
@@ -156,13 +166,7 @@ bool GetEndPointsFromServerUpgrade() { return FetchEndPoints(Engine().endPoints.
 
 bool DownloadAccessToken() {
   EngineState& e = Engine();
-  https::Request request = NewServiceRequest(https::Method::Post, e.endPoints.Mtoken);
-  AddApiKey(request, e.browserData.Mtoken);
-  AnswerRules rules;
-  rules.texts = https::kPostTexts;
-  rules.refused = std::string(kFailedToAuthenticate);
-  rules.trimLineFeeds = true;
-  ServiceAnswer answer = SendServiceRequest(request, rules);
+  ServiceAnswer answer = SendKeyedDownload(https::Method::Post, e.endPoints.Mtoken, e.browserData.Mtoken);
   if (!answer.ok) return false;
 
   tempAccessTokenData token;
@@ -176,13 +180,8 @@ bool DownloadAccessToken() {
 
 bool DownloadUserInfo() {
   EngineState& e = Engine();
-  https::Request request = NewServiceRequest(https::Method::Get, e.endPoints.MuserInfo);
-  AddApiKey(request, e.accessToken.MaccessToken.text());
-  AnswerRules rules;
-  rules.texts = https::kGetTexts;
-  rules.refused = std::string(kFailedToAuthenticate);
-  rules.trimLineFeeds = true;
-  ServiceAnswer answer = SendServiceRequest(request, rules);
+  ServiceAnswer answer =
+      SendKeyedDownload(https::Method::Get, e.endPoints.MuserInfo, e.accessToken.MaccessToken.text());
   if (!answer.ok) return false;
 
   UserInfoData info;

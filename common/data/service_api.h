@@ -67,6 +67,10 @@ std::string GetUserAgent();
 https::Request NewServiceRequest(https::Method method, std::string url);
 // Adds the API-key header; an empty key is sent as a present, empty header.
 void AddApiKey(https::Request& request, std::string_view key);
+// The download of a provisioning answer under an API key: a request of that
+// method and URL carrying `key`, a refusal logged as kFailedToAuthenticate,
+// line feeds trimmed from the body.
+ServiceAnswer SendKeyedDownload(https::Method method, std::string url, std::string_view key);
 
 // Sends the request (on `client` when given, else on a client of its own),
 // logs each failure once with the rules' texts and marks a 401.
