@@ -92,10 +92,6 @@ const KeyRow kEnglishOnly[] = {
     {"InitialScreenForm", "Vyx Selvo Networking Palvine"},
 };
 
-const char* const kLocales[] = {"ar_SA", "da_DK", "de_DE", "en_US", "es_ES", "eu_ES", "fr_FR",
-                                "hi_IN", "it_IT", "ja_JP", "ko_KR", "nl_NL", "nn_NO", "pl_PL",
-                                "pt_BR", "ru_RU", "sv_SE", "tr_TR", "zh_CN"};
-
 // The two catalogues whose locales see the retry hint in English.
 bool WithoutRetryHint(const QString& locale) {
   return locale == QLatin1String("ar_SA") || locale == QLatin1String("ru_RU");
@@ -177,7 +173,7 @@ class CataloguesTest : public QObject {
 
   void oneCatalogueSourcePerLocale() {
     QStringList expected;
-    for (const char* locale : kLocales) expected << QStringLiteral("palvine-ui_%1.ts").arg(locale);
+    for (const char* locale : kCatalogueLocales) expected << QStringLiteral("palvine-ui_%1.ts").arg(locale);
     const QStringList found =
         QDir(QStringLiteral(PALVINE_UI_SOURCE_DIR "/i18n")).entryList(QDir::Files, QDir::Name);
     QCOMPARE(found, expected);
@@ -185,13 +181,13 @@ class CataloguesTest : public QObject {
 
   void bundleHoldsOneCompiledCataloguePerLocale() {
     QStringList expected;
-    for (const char* locale : kLocales) expected << QStringLiteral("palvine-ui_%1.qm").arg(locale);
+    for (const char* locale : kCatalogueLocales) expected << QStringLiteral("palvine-ui_%1.qm").arg(locale);
     QCOMPARE(QDir(QStringLiteral(":/i18n")).entryList(QDir::Files, QDir::Name), expected);
   }
 
   void catalogueTranslatesItsKeys_data() {
     QTest::addColumn<QString>("locale");
-    for (const char* locale : kLocales) QTest::newRow(locale) << QString(locale);
+    for (const char* locale : kCatalogueLocales) QTest::newRow(locale) << QString(locale);
   }
 
   void catalogueTranslatesItsKeys() {

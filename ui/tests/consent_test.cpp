@@ -426,10 +426,7 @@ class ConsentTest : public QObject {
 
   void sentenceIsEnglishInEveryLocale_data() {
     QTest::addColumn<QString>("locale");
-    for (const char* locale : {"ar_SA", "da_DK", "de_DE", "en_US", "es_ES", "eu_ES", "fr_FR", "hi_IN", "it_IT", "ja_JP",
-                               "ko_KR", "nl_NL", "nn_NO", "pl_PL", "pt_BR", "ru_RU", "sv_SE", "tr_TR", "zh_CN"}) {
-      QTest::newRow(locale) << QString(locale);
-    }
+    for (const char* locale : kCatalogueLocales) QTest::newRow(locale) << QString(locale);
   }
 
   void sentenceIsEnglishInEveryLocale() {

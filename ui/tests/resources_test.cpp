@@ -41,10 +41,6 @@ const Resource kResources[] = {
     {":/svg/res/raster/Revoke-icon-grey.svg", "svg", {24, 24}, {}},
 };
 
-const char* const kLocales[] = {"ar_SA", "da_DK", "de_DE", "en_US", "es_ES", "eu_ES", "fr_FR",
-                                "hi_IN", "it_IT", "ja_JP", "ko_KR", "nl_NL", "nn_NO", "pl_PL",
-                                "pt_BR", "ru_RU", "sv_SE", "tr_TR", "zh_CN"};
-
 // Plain shapes and paths only: what every SVG Tiny renderer draws alike.
 const QStringList kTinyElements = {"svg", "g", "path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
 
@@ -96,7 +92,7 @@ class ResourcesTest : public QObject {
   void bundleHoldsExactlyTheListedPaths() {
     QStringList expected;
     for (const Resource& resource : kResources) expected << resource.path;
-    for (const char* locale : kLocales) expected << QStringLiteral(":/i18n/palvine-ui_%1.qm").arg(locale);
+    for (const char* locale : kCatalogueLocales) expected << QStringLiteral(":/i18n/palvine-ui_%1.qm").arg(locale);
     expected.sort();
 
     // Qt's own libraries register resources too: ours are what goes away
