@@ -311,6 +311,7 @@ void SelfServiceForm::populateCertificates(const QJsonArray& certificates) {
     if (!mKeyboardFocus) card->disableKeyboardFocus();
     mCards.append(card);
     mCardLayout->addWidget(card);
+    card->show();  // at once, not from the next event-loop turn
     connect(card, &SelfServiceItemForm::on_ProfileSelected, this, &SelfServiceForm::on_ProfileSelected);
     card->connectToMainWindow();
   }
