@@ -26,6 +26,8 @@ namespace {
 
 constexpr char kSource[] = "selfserviceform";
 constexpr int kWindowDays = 30;
+// Keeps a long translation of Send Logs from touching the title.
+constexpr int kTitleGap = 6;
 // The service's way of saying "not revoked"; the same text in lower case is
 // not it.
 const QString kNotRevoked = QStringLiteral("0001-01-01T00:00:00Z");
@@ -77,7 +79,7 @@ SelfServiceForm::SelfServiceForm(QWidget* parent)
   sendLogs->setGeometry(right + 1 - width, sendLogs->y(), width, sendLogs->height());
   QLabel* title = ui->labelNetworkCredential;
   title->setTextFormat(Qt::PlainText);
-  title->resize(qMin(title->width(), sendLogs->x() - title->x()), title->height());
+  title->resize(qMin(title->width(), sendLogs->x() - kTitleGap - title->x()), title->height());
 
   auto* content = new QWidget;
   mCardLayout = new QVBoxLayout(content);
