@@ -562,26 +562,34 @@ TEST_F(NetworkConnections, UserFileStartsWithTheDeviceCertificate) {
     const char* what;
     std::string bundle;
     std::string file;
-    bool warned;
+    std::string warned;  // the cause of the WARN line; empty: none
+    std::string password = "";  // in place of the key's own
   };
   const std::vector<Case> cases = {
-      {"leaf only", rsa.leaf, rsa.leaf, false},
-      {"CA then leaf", ca + rsa.leaf, rsa.leaf + ca, false},
-      {"two CAs around the leaf", other + rsa.leaf + ca, rsa.leaf + other + ca, false},
-      {"no certificate of the key", ca + EcCredential().leaf, ca + EcCredential().leaf, true},
+      {"leaf only", rsa.leaf, rsa.leaf, ""},
+      {"CA then leaf", ca + rsa.leaf, rsa.leaf + ca, ""},
+      {"two CAs around the leaf", other + rsa.leaf + ca, rsa.leaf + other + ca, ""},
+      {"no certificate of the key", ca + EcCredential().leaf, ca + EcCredential().leaf,
+       std::string(kNoMatchingCertificate)},
+      {"a key that cannot be read", ca + rsa.leaf, ca + rsa.leaf,
+       std::string(kFailedToParsePrivateKey), "not the password"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PalvineProfile profile = WithCredential(rsa);
     profile.McertPublicPEM = ByteString::FromText(c.bundle);
+    if (!c.password.empty()) profile.McertPassword = c.password;
     SetWireless(profile, "Office WiFi", "wifi@example.org");
     log_.Take();
     ASSERT_TRUE(InstallNetworkProfileRPC(profile));
     EXPECT_EQ(ReadFile(Data("Office WiFi-user.pem")), c.file);
     EXPECT_EQ(profile.McertPublicPEM.text(), c.bundle);
     auto lines = log_.Take();
-    EXPECT_EQ(HasLine(lines, Warn(std::string(kUserFileAsEnrolled) + std::string(kNoMatchingCertificate))), c.warned)
-        << testing::PrintToString(lines);
+    EXPECT_EQ(HasLineStarting(lines, Warn(kUserFileAsEnrolled)), !c.warned.empty()) << testing::PrintToString(lines);
+    if (!c.warned.empty()) {
+      EXPECT_TRUE(HasLineStarting(lines, Warn(std::string(kUserFileAsEnrolled) + c.warned)))
+          << testing::PrintToString(lines);
+    }
   }
 }
 

@@ -265,7 +265,11 @@ bool DeviceCertificateFirst(std::string_view keyPem, std::string_view password, 
   ordered.assign(certificatePem);
   error.clear();
   ossl::PkeyPtr key;
-  if (!ReadAnyKey(keyPem, password, key, error)) return false;
+  std::string cause;
+  if (!ReadAnyKey(keyPem, password, key, cause)) {
+    error = std::string(kFailedToParsePrivateKey) + cause;
+    return false;
+  }
   ossl::X509Ptr certificate;
   size_t begin = 0;
   size_t end = 0;

@@ -37,7 +37,8 @@ bool PKCS12Data(std::string_view keyPem, std::string_view certificatePem, std::s
 // whose public key is that of `keyPem`, read with `password` when encrypted)
 // moved to the front and the others after it in their order, each block's
 // bytes unchanged. False when the key cannot be read or no certificate
-// matches: `ordered` is then `certificatePem` as it is and `error` says why.
+// matches: `ordered` is then `certificatePem` as it is and `error` says why
+// (kFailedToParsePrivateKey + cause, or kNoMatchingCertificate).
 bool DeviceCertificateFirst(std::string_view keyPem, std::string_view password, std::string_view certificatePem,
                             std::string& ordered, std::string& error);
 
