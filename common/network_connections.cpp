@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "common/logger/log.h"
@@ -33,12 +34,18 @@ struct Connection {
   std::string_view installedText;
 };
 
-bool WriteConnectionFile(std::string_view bytes, std::string_view name, std::string_view ending,
-                         std::string& path) {
-  std::string error;
-  if (DataToFile(bytes, ConnectionFileName(name, ending), path, error)) return true;
-  log::Error(error);
+// Removes one file of the data folder; a failure is logged at WARN.
+bool RemoveDataFile(const std::string& fileName, std::string& error) {
+  std::string path = GetUserDataFolder(fileName);
+  if (::unlink(path.c_str()) == 0) return true;
+  error = SystemErrorText("remove", path, errno);
+  log::Warn(std::string(kErrorDeleting) + fileName + std::string(kErrorDeletingSeparator) + error);
   return false;
+}
+
+const std::string& WirelessName(const PalvineProfile& profile) {
+  const std::string& passpoint = profile.MpasspointProfile.Mssid;
+  return passpoint.empty() ? profile.MwirelessProfile.Mssid : passpoint;
 }
 
 // The PKCS#12 file of the last connection: a wireless connection and the
@@ -50,29 +57,76 @@ struct Pkcs12Made {
   bool valid = false;
 };
 
-bool InstallConnection(const PalvineProfile& profile, const Connection& connection, Pkcs12Made& made) {
+// What the connections of one installation share.
+struct Installation {
+  const PalvineProfile& profile;
+  std::optional<std::string> userFile;  // the "-user.pem" text, made once
+  Pkcs12Made made;
+  std::vector<std::string_view> installed;  // names of the connections installed so far
+};
+
+// The device certificate leads: a client that pairs the first certificate
+// with the key (wpa_supplicant with a PEM key) fails on an answer that
+// listed its CA first.
+const std::string& UserFileText(Installation& run) {
+  if (!run.userFile) {
+    const PalvineProfile& profile = run.profile;
+    std::string ordered;
+    std::string cause;
+    if (!DeviceCertificateFirst(profile.McertPrivatePEM.text(), profile.McertPassword, profile.McertPublicPEM.text(),
+                                ordered, cause)) {
+      log::Warn(std::string(kUserFileAsEnrolled) + cause);
+    }
+    run.userFile = std::move(ordered);
+  }
+  return *run.userFile;
+}
+
+bool InstallConnection(Installation& run, const Connection& connection) {
+  const PalvineProfile& profile = run.profile;
+  // A failed installation takes back the files it wrote: their key's password
+  // is not kept, so nothing could ever use them.
+  std::vector<std::string> written;
+  auto fail = [&] {
+    bool inUse = std::find(run.installed.begin(), run.installed.end(), connection.name) != run.installed.end();
+    std::string error;
+    if (!inUse) {
+      for (const std::string& fileName : written) RemoveDataFile(fileName, error);
+    }
+    return false;
+  };
+  auto write = [&](std::string_view bytes, std::string_view ending, std::string& path) {
+    std::string fileName = ConnectionFileName(connection.name, ending);
+    std::string error;
+    if (!DataToFile(bytes, fileName, path, error)) {
+      log::Error(error);
+      return false;
+    }
+    written.push_back(std::move(fileName));
+    return true;
+  };
+
   std::string caPath;
   std::string userPath;
   std::string keyPath;
-  if (!WriteConnectionFile(connection.caText, connection.name, kCaFileEnding, caPath)) return false;
-  if (!WriteConnectionFile(profile.McertPublicPEM.text(), connection.name, kUserFileEnding, userPath)) return false;
+  if (!write(connection.caText, kCaFileEnding, caPath)) return fail();
+  if (!write(UserFileText(run), kUserFileEnding, userPath)) return fail();
   if (profile.McertIsEC) {
+    Pkcs12Made& made = run.made;
     if (!made.valid || made.caText != connection.caText) {
       std::string cause;
       made.valid = false;
       if (!PKCS12Data(profile.McertPrivatePEM.text(), profile.McertPublicPEM.text(), connection.caText,
                       profile.McertPassword, made.bytes, cause)) {
         log::Error(std::string(kErrorCreatingPkcs12) + cause);
-        return false;
+        return fail();
       }
       made.caText = connection.caText;
       made.valid = true;
     }
-    if (!WriteConnectionFile(AsText(made.bytes), connection.name, kKeyP12FileEnding, keyPath)) return false;
+    if (!write(AsText(made.bytes), kKeyP12FileEnding, keyPath)) return fail();
   } else {
-    if (!WriteConnectionFile(profile.McertPrivatePEM.text(), connection.name, kKeyPemFileEnding, keyPath)) {
-      return false;
-    }
+    if (!write(profile.McertPrivatePEM.text(), kKeyPemFileEnding, keyPath)) return fail();
   }
 
   std::vector<std::string> params{std::string(connection.name),
@@ -84,7 +138,8 @@ bool InstallConnection(const PalvineProfile& profile, const Connection& connecti
                                   GetCurrentUserName()};
   bool installed = CallLocalService(connection.method, params);
   Erase(params[5]);
-  if (!installed) return false;
+  if (!installed) return fail();
+  run.installed.push_back(connection.name);
   log::Info(connection.installedText);
   return true;
 }
@@ -136,13 +191,9 @@ bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& erro
   bool ok = true;
   auto remove = [&](std::string_view ending, bool onlyWhenPresent) {
     std::string fileName = ConnectionFileName(connectionName, ending);
-    std::string path = GetUserDataFolder(fileName);
     struct stat info {};
-    if (onlyWhenPresent && ::lstat(path.c_str(), &info) != 0) return;
-    if (::unlink(path.c_str()) == 0) return;
-    error = SystemErrorText("remove", path, errno);
-    ok = false;
-    log::Warn(std::string(kErrorDeleting) + fileName + std::string(kErrorDeletingSeparator) + error);
+    if (onlyWhenPresent && ::lstat(GetUserDataFolder(fileName).c_str(), &info) != 0) return;
+    if (!RemoveDataFile(fileName, error)) ok = false;
   };
   remove(kCaFileEnding, false);
   remove(kUserFileEnding, false);
@@ -157,22 +208,22 @@ bool InstallNetworkProfileRPC(const PalvineProfile& profile) {
   const PasspointConfigData& passpoint = profile.MpasspointProfile;
   const WirelessConfigData& wireless = profile.MwirelessProfile;
   const WiredConfigData& wired = profile.MwiredProfile;
-  Pkcs12Made made;
+  Installation run{profile, std::nullopt, {}, {}};
 
   if (!passpoint.Mssid.empty()) {
     Connection connection{passpoint.Mssid, passpoint.MrecommendedIdentity, passpoint.MserverTrustCa,
                           kAddNetworkConnection, kInstalledWireless};
-    if (!InstallConnection(profile, connection, made)) return false;
+    if (!InstallConnection(run, connection)) return false;
   } else if (!wireless.Mssid.empty()) {
     Connection connection{wireless.Mssid, wireless.MrecommendedIdentity, wireless.MserverTrustCa,
                           kAddNetworkConnection, kInstalledWireless};
-    if (!InstallConnection(profile, connection, made)) return false;
+    if (!InstallConnection(run, connection)) return false;
   }
 
   if (!wired.MorganizationName.empty() && !wiredInterface.empty()) {
     Connection connection{wired.MorganizationName, wired.MrecommendedIdentity, wired.MserverTrustCa,
                           kAddWiredNetworkConnection, kInstalledWired};
-    if (!InstallConnection(profile, connection, made)) return false;
+    if (!InstallConnection(run, connection)) return false;
   }
   return true;
 }
@@ -181,7 +232,7 @@ bool removeWirelessNetworkConfig(const PalvineProfile& profile) {
   const PasspointConfigData& passpoint = profile.MpasspointProfile;
   const WirelessConfigData& wireless = profile.MwirelessProfile;
   // Name and identity each fall back on their own.
-  const std::string& name = passpoint.Mssid.empty() ? wireless.Mssid : passpoint.Mssid;
+  const std::string& name = WirelessName(profile);
   const std::string& identity =
       passpoint.MrecommendedIdentity.empty() ? wireless.MrecommendedIdentity : passpoint.MrecommendedIdentity;
   if (!CallLocalService(kDeleteNetwork, {name, identity})) return false;
@@ -196,17 +247,26 @@ bool removeWiredNetworkConfig(const PalvineProfile& profile) {
   return true;
 }
 
-void DeleteCurrentNetwork(const PalvineProfile& profile) {
+void DeleteCurrentNetwork(const PalvineProfile& profile, const PalvineProfile& refreshed) {
   bool removedAll = true;
+  // A connection's files go with it once no connection of the refreshed
+  // profile has its name (a same name has its files written again).
+  auto removeFilesOfOldName = [&](const std::string& name) {
+    if (name.empty() || name == WirelessName(refreshed) || name == refreshed.MwiredProfile.MorganizationName) return;
+    std::string error;
+    DeleteCertificatesbySSID(name, error);
+  };
   auto removeWired = [&] {
     bool removed = removeWiredNetworkConfig(profile);
     log::Info(std::string(kWiredConfigRemoved) + (removed ? "true" : "false"));
     removedAll = removedAll && removed;
+    if (removed) removeFilesOfOldName(profile.MwiredProfile.MorganizationName);
   };
   auto removeWireless = [&] {
     bool removed = removeWirelessNetworkConfig(profile);
     log::Info(std::string(kWirelessConfigRemoved) + (removed ? "true" : "false"));
     removedAll = removedAll && removed;
+    if (removed) removeFilesOfOldName(WirelessName(profile));
   };
 
   if (profile.MpasspointProfile.MdualWiredNetwork) {

@@ -24,6 +24,8 @@ inline constexpr std::string_view kKeyP12FileEnding = "-key.p12";
 // Log texts (failures of the service itself: kErrorResult of rpc_client.h).
 inline constexpr std::string_view kErrorWritingToFile = "Error writing to a file : ";
 inline constexpr std::string_view kErrorCreatingPkcs12 = "Error creating pkcs12 file : ";
+// WARN + cause when no certificate can be put first in the "-user.pem" file.
+inline constexpr std::string_view kUserFileAsEnrolled = "Certificate file keeps the enrollment's order : ";
 inline constexpr std::string_view kInstalledWireless = "Succesfully Installed wireless Network";
 inline constexpr std::string_view kInstalledWired = "Succesfully Installed wired Network";
 inline constexpr std::string_view kDeletedWireless = "Succesfully Deleted wireless Network";
@@ -63,7 +65,9 @@ bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& erro
 // Writes the files of the profile's wireless (Passpoint before plain) and,
 // when the machine has an Ethernet interface, wired connection and asks the
 // service to install them. True when every installation attempted succeeded,
-// also when none was; a failed wireless installation skips the wired one.
+// also when none was; a failed wireless installation skips the wired one. The
+// "-user.pem" file starts with the device certificate. A connection that was
+// not installed keeps none of the files written for it.
 bool InstallNetworkProfileRPC(const PalvineProfile& profile);
 
 // Asks the service to remove the wireless (Passpoint, else plain) or the
@@ -71,9 +75,12 @@ bool InstallNetworkProfileRPC(const PalvineProfile& profile);
 bool removeWirelessNetworkConfig(const PalvineProfile& profile);
 bool removeWiredNetworkConfig(const PalvineProfile& profile);
 
-// Before a refresh installs the profile again: removes what the first
-// matching rule names (Passpoint dual wired: wired then wireless; Passpoint:
-// wireless; wired: wired; otherwise wireless) and logs the outcome.
-void DeleteCurrentNetwork(const PalvineProfile& profile);
+// Before a refresh installs the profile again: removes the connections of
+// `profile` (the stored profile: the names they were installed with) that
+// the first matching rule names (Passpoint dual wired: wired then wireless;
+// Passpoint: wireless; wired: wired; otherwise wireless) and logs the
+// outcome. A removed connection's files go too when `refreshed` has no
+// connection of that name.
+void DeleteCurrentNetwork(const PalvineProfile& profile, const PalvineProfile& refreshed);
 
 }  // namespace palvine

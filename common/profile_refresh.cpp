@@ -17,11 +17,17 @@
 namespace palvine {
 namespace {
 
+// The connections as the stored profile installed them, for the refresh that
+// runs now (under the operation lock): the organisation may have renamed them
+// since.
+const PalvineProfile* gInstalled = nullptr;
+
 // The old connections go only once a new certificate is in hand, so a failed
 // enrollment leaves the profile working as it was.
 bool EnrollAndRemoveOldConnections() {
   if (!DownloadCertificateUsingEST()) return false;
-  DeleteCurrentNetwork(Engine().CurrentProfile);
+  const PalvineProfile& working = Engine().CurrentProfile;
+  DeleteCurrentNetwork(gInstalled != nullptr ? *gInstalled : working, working);
   return true;
 }
 
@@ -68,8 +74,22 @@ std::string ProfileRefresh(std::string_view index) {
   stepLog.append(kRefreshStep0).append(kStepDone);
   setProfileAddStatus(10);
 
+  struct InstalledInForce {
+    PalvineProfile profile;
+    InstalledInForce() { gInstalled = &profile; }
+    ~InstalledInForce() {
+      gInstalled = nullptr;
+      WipeSecrets(profile);
+    }
+  } installed;
+
   int64_t code = 0;
   try {
+    // Only the connection records are kept aside; the secrets go on with the
+    // working profile.
+    installed.profile.MpasspointProfile = stored.MpasspointProfile;
+    installed.profile.MwirelessProfile = stored.MwirelessProfile;
+    installed.profile.MwiredProfile = stored.MwiredProfile;
     ClearWorkingState();
     SetCurrentProfile(std::move(stored));
     code = RunCheckedProfileSteps(kRefreshSteps, stepLog);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,6 +166,32 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"AFolderInThePlace", [](const std::string& path) { mkdir(path.c_str(), 0700); },
                   ReplaceMode::Replace, false, "is a directory", EISDIR}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+// The temporary file beside a long name must fit the file system too.
+TEST(AtomicWriteNames, EveryNameThatFitsIsWritten) {
+  struct Case {
+    size_t length;
+    bool written;
+  };
+  for (const Case& c : {Case{1, true}, Case{NAME_MAX - 11, true}, Case{NAME_MAX - 10, true}, Case{NAME_MAX, true},
+                        Case{NAME_MAX + 1, false}}) {
+    SCOPED_TRACE(c.length);
+    TempDir dir;
+    std::string name(c.length, 'n');
+    std::string error;
+    int number = 0;
+    EXPECT_EQ(WriteFileAtomically(dir / name, ToSecureBytes("new"), 0600, error, ReplaceMode::Replace, &number),
+              c.written)
+        << error;
+    if (c.written) {
+      EXPECT_EQ(ReadFile(dir / name), "new");
+      EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{name});
+    } else {
+      EXPECT_EQ(number, ENAMETOOLONG);
+      EXPECT_TRUE(Entries(dir.path()).empty());
+    }
+  }
+}
 
 }  // namespace
 }  // namespace palvine

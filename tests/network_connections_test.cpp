@@ -279,11 +279,16 @@ TEST_F(NetworkConnections, InstallTable) {
     if (!c.result && c.connections.size() == 1) {
       EXPECT_FALSE(HasLine(lines, Info(kInstalledWireless)));
     }
-    // Only the installed connections have files.
-    EXPECT_EQ(FileExists(Data("Passpoint-ca.pem")), c.passpoint);
-    EXPECT_EQ(FileExists(Data("Office WiFi-ca.pem")), c.wireless && !c.passpoint);
-    bool wiredAttempted = std::find(c.connections.begin(), c.connections.end(), "wired") != c.connections.end();
-    EXPECT_EQ(FileExists(Data("Example Org-ca.pem")), wiredAttempted);
+    // Only the installed connections keep files: a refused one takes back
+    // what was written for it.
+    std::vector<std::string> installed = c.connections;
+    if (!c.result) installed.pop_back();
+    std::set<std::string> files;
+    for (const auto& kind : installed) {
+      std::string stem = kind == "passpoint" ? "Passpoint" : kind == "wifi" ? "Office WiFi" : "Example Org";
+      for (const char* ending : {"-ca.pem", "-user.pem", "-key.pem"}) files.insert(stem + ending);
+    }
+    EXPECT_EQ(FileExists(Data()) ? Names(Data()) : std::set<std::string>{}, files);
     RemoveTree(Data());
   }
 }
@@ -431,8 +436,7 @@ TEST_F(NetworkConnections, EmptyCaTextFailsThePkcs12AndCallsNothing) {
   EXPECT_TRUE(HasLineStarting(lines, Erro(kFailedToParseCACertificate))) << testing::PrintToString(lines);
   EXPECT_TRUE(HasLineStarting(lines, Erro(std::string(kErrorCreatingPkcs12) + std::string(kFailedToParseCACertificate))))
       << testing::PrintToString(lines);
-  EXPECT_FALSE(FileExists(Data("Office WiFi-key.p12")));
-  EXPECT_EQ(ReadFile(Data("Office WiFi-ca.pem")), "");
+  EXPECT_TRUE(Names(Data()).empty());
 }
 
 TEST_F(NetworkConnections, AFileThatCannotBeWrittenStopsTheInstallation) {
@@ -457,15 +461,136 @@ TEST_F(NetworkConnections, AFileThatCannotBeWrittenStopsTheInstallation) {
   std::filesystem::remove(Data("Office WiFi-key.pem"));
   size_t callsBefore = Calls(service).size();
 
-  // A folder in the certificate's place: the CA file is written, nothing more.
+  // A folder in the certificate's place: the CA file written before it is
+  // taken back, nothing more is written.
   std::filesystem::remove(Data("Office WiFi-ca.pem"));
   std::filesystem::create_directory(Data("Office WiFi-user.pem"));
   EXPECT_FALSE(InstallNetworkProfileRPC(profile));
   EXPECT_TRUE(HasLine(log_.Take(), Erro(std::string(kErrorWritingToFile) + "rename " + Data("Office WiFi-user.pem") +
                                          ": is a directory")));
-  EXPECT_EQ(ReadFile(Data("Office WiFi-ca.pem")), NetworkCas());
-  EXPECT_FALSE(FileExists(Data("Office WiFi-key.pem")));
+  EXPECT_EQ(Names(Data()), std::set<std::string>{"Office WiFi-user.pem"});
   EXPECT_EQ(Calls(service).size(), callsBefore);
+}
+
+// A failed installation leaves no file of the connection it did not install,
+// also where an earlier installation had left one; files that an installed
+// connection of the same name uses stay.
+TEST_F(NetworkConnections, AFailedInstallationTakesBackItsFiles) {
+  SystemBusMock bus;
+  bus.AddEthernetDevice("eth", "eth0");
+  struct Case {
+    const char* what;
+    std::string wirelessName, wiredName;
+    const char* scenario;
+    const char* folderAt;  // a folder in this file's place (empty: none)
+    bool earlierFiles;     // files of an earlier installation of wirelessName
+    std::set<std::string> left;
+  };
+  const std::vector<Case> cases = {
+      {"the service refuses, earlier files replaced then removed", "Campus", "",
+       R"({"add_network_connection": {"error": "refused"}})", "", true, {}},
+      {"the key file cannot be written", "Campus", "", "{}", "Campus-key.pem", false, {"Campus-key.pem"}},
+      {"a refused wired connection of the wireless one's name", "Campus", "Campus",
+       R"({"add_wired_network_connection": {"error": "refused"}})", "", false,
+       {"Campus-ca.pem", "Campus-user.pem", "Campus-key.pem"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetService service;
+    service.SetScenario(c.scenario);
+    mkdir(Data().c_str(), 0700);
+    if (*c.folderAt) mkdir(Data(c.folderAt).c_str(), 0700);
+    if (c.earlierFiles) {
+      for (const char* ending : {"-ca.pem", "-user.pem", "-key.pem"}) WriteFile(Data(c.wirelessName + ending), "old");
+    }
+    PalvineProfile profile = WithCredential(RsaCredential());
+    SetWireless(profile, c.wirelessName, "wifi@example.org");
+    if (!c.wiredName.empty()) SetWired(profile, c.wiredName, "wired@example.org");
+
+    EXPECT_FALSE(InstallNetworkProfileRPC(profile));
+    EXPECT_EQ(Names(Data()), c.left);
+    RemoveTree(Data());
+  }
+}
+
+// Names that fit the file system install, however close to its limit; one
+// that does not fails and leaves nothing.
+TEST_F(NetworkConnections, LongConnectionNames) {
+  SystemBusMock bus;
+  struct Case {
+    size_t length;
+    const Credential* credential;
+    bool installed;
+  };
+  const std::vector<Case> cases = {
+      {236, &EcCredential(), true},
+      {236, &RsaCredential(), true},
+      {246, &RsaCredential(), true},  // "-user.pem" makes 255 bytes
+      {247, &RsaCredential(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.credential->isEC ? " EC" : " RSA"));
+    NetService service;
+    std::string name(c.length, 'n');
+    PalvineProfile profile = WithCredential(*c.credential);
+    SetWireless(profile, name, "wifi@example.org");
+    log_.Take();
+
+    EXPECT_EQ(InstallNetworkProfileRPC(profile), c.installed) << testing::PrintToString(log_.Take());
+    if (c.installed) {
+      EXPECT_EQ(Calls(service), (std::vector<Call>{{std::string(kAddNetworkConnection),
+                                                    AddParams(name, "wifi@example.org", name, *c.credential)}}));
+      EXPECT_EQ(Names(Data()), (std::set<std::string>{name + "-ca.pem", name + "-user.pem",
+                                                      name + (c.credential->isEC ? "-key.p12" : "-key.pem")}));
+    } else {
+      EXPECT_TRUE(Calls(service).empty());
+      EXPECT_TRUE(Names(Data()).empty());
+    }
+    RemoveTree(Data());
+  }
+}
+
+// The "-user.pem" file leads with the certificate of the device key, in any
+// order of the enrollment's answer; without one it is the answer as it came.
+TEST_F(NetworkConnections, UserFileStartsWithTheDeviceCertificate) {
+  SystemBusMock bus;
+  NetService service;
+  const Credential& rsa = RsaCredential();
+  const std::string ca = rsa.certificate.substr(rsa.leaf.size());
+  const std::string& other = NetworkCas();
+  struct Case {
+    const char* what;
+    std::string bundle;
+    std::string file;
+    std::string warned;  // the cause of the WARN line; empty: none
+    std::string password = "";  // in place of the key's own
+  };
+  const std::vector<Case> cases = {
+      {"leaf only", rsa.leaf, rsa.leaf, ""},
+      {"CA then leaf", ca + rsa.leaf, rsa.leaf + ca, ""},
+      {"two CAs around the leaf", other + rsa.leaf + ca, rsa.leaf + other + ca, ""},
+      {"no certificate of the key", ca + EcCredential().leaf, ca + EcCredential().leaf,
+       std::string(kNoMatchingCertificate)},
+      {"a key that cannot be read", ca + rsa.leaf, ca + rsa.leaf,
+       std::string(kFailedToParsePrivateKey), "not the password"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PalvineProfile profile = WithCredential(rsa);
+    profile.McertPublicPEM = ByteString::FromText(c.bundle);
+    if (!c.password.empty()) profile.McertPassword = c.password;
+    SetWireless(profile, "Office WiFi", "wifi@example.org");
+    log_.Take();
+    ASSERT_TRUE(InstallNetworkProfileRPC(profile));
+    EXPECT_EQ(ReadFile(Data("Office WiFi-user.pem")), c.file);
+    EXPECT_EQ(profile.McertPublicPEM.text(), c.bundle);
+    auto lines = log_.Take();
+    EXPECT_EQ(HasLineStarting(lines, Warn(kUserFileAsEnrolled)), !c.warned.empty()) << testing::PrintToString(lines);
+    if (!c.warned.empty()) {
+      EXPECT_TRUE(HasLineStarting(lines, Warn(std::string(kUserFileAsEnrolled) + c.warned)))
+          << testing::PrintToString(lines);
+    }
+  }
 }
 
 TEST_F(NetworkConnections, DeleteCurrentNetworkTable) {
@@ -517,13 +642,46 @@ TEST_F(NetworkConnections, DeleteCurrentNetworkTable) {
     NetService service;
     service.SetScenario(c.scenario);
     log_.Take();
-    DeleteCurrentNetwork(c.profile);
+    DeleteCurrentNetwork(c.profile, c.profile);
     EXPECT_EQ(Calls(service), c.calls);
     std::vector<std::string> lines;
     for (const auto& line : log_.Take()) {
       if (!line.starts_with(Erro(kErrorResult))) lines.push_back(line);
     }
     EXPECT_EQ(lines, c.logged);
+  }
+}
+
+// The files of a connection that the refresh removes go with it when the
+// refreshed profile names its connection otherwise.
+TEST_F(NetworkConnections, DeleteCurrentNetworkRemovesTheFilesOfAnOldName) {
+  struct Case {
+    const char* what;
+    std::string newName;
+    const char* scenario;
+    std::set<std::string> left;
+  };
+  const std::set<std::string> oldFiles = {"OldNet-ca.pem", "OldNet-user.pem", "OldNet-key.pem", "OldNet-key.p12"};
+  const std::vector<Case> cases = {
+      {"renamed", "NewNet", "{}", {}},
+      {"same name", "OldNet", "{}", oldFiles},
+      {"the service keeps the connection", "NewNet", R"({"delete_network": {"error": "busy"}})", oldFiles},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NetService service;
+    service.SetScenario(c.scenario);
+    mkdir(Data().c_str(), 0700);
+    for (const auto& name : oldFiles) WriteFile(Data(name), "x");
+    PalvineProfile installed;
+    SetWireless(installed, "OldNet", "wifi-id");
+    PalvineProfile refreshed;
+    SetWireless(refreshed, c.newName, "wifi-id");
+
+    DeleteCurrentNetwork(installed, refreshed);
+    EXPECT_EQ(Calls(service), (std::vector<Call>{{std::string(kDeleteNetwork), {"OldNet", "wifi-id"}}}));
+    EXPECT_EQ(Names(Data()), c.left);
+    RemoveTree(Data());
   }
 }
 

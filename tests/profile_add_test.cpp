@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include "common/data/service_api.h"
 #include "common/utilities/base64.h"
 #include "common/utilities/encryption.h"
+#include "common/utilities/openssl_ptr.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"
 #include "tests/support/provisioning_world.h"
@@ -420,6 +426,108 @@ TEST(ProfileAdd, EventTimeCarriesTheLocalOffset) {
     EXPECT_EQ(time.size(), std::string("2026-01-01T00:00:00").size() + std::string(c.suffix).size()) << time;
   }
   tzset();
+}
+
+// The first certificate of a PEM text.
+ossl::X509Ptr FirstCertificate(const std::string& pem) {
+  ossl::BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  return ossl::X509Ptr(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+}
+
+std::string Sha256Base64(std::string_view text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr);
+  return base64::EncodeStd(digest, size);
+}
+
+// However the EST server orders its answer, the certificate file handed to
+// the local network service starts with the device certificate, and loads
+// with the key file as a pair; what the profile stores stays as enrolled.
+TEST(ProfileAdd, CertificateFileStartsWithTheDeviceCertificate) {
+  const nlohmann::json rsa2048 = {
+      {"est", {{"asn1", {"seq", {"seq", {"oid", "1.2.840.113549.1.1.1"}, {"set", {"int", 2048}}},
+                         {"oid", "1.2.840.113549.1.1.11"}}}}}};
+  struct Key {
+    const char* what;
+    nlohmann::json csrattrs;  // null: the service's default, EC P-256
+    bool isEC;
+  };
+  struct Order {
+    const char* what;
+    std::vector<std::string> chain;
+  };
+  const std::vector<Key> keys = {{"RSA-2048 PEM", rsa2048, false}, {"EC P-256 PKCS#12", nullptr, true}};
+  const std::vector<Order> orders = {{"leaf only", {"leaf"}},
+                                     {"leaf then CA", {"leaf", "ca"}},
+                                     {"CA then leaf", {"ca", "leaf"}},
+                                     {"CA, intermediate, leaf", {"ca", "issuing", "leaf"}}};
+  for (const Key& key : keys) {
+    for (const Order& order : orders) {
+      SCOPED_TRACE(std::string(key.what) + ", " + order.what);
+      nlohmann::json enroll = {{"chain", order.chain}};
+      if (order.chain.size() == 3) enroll["signer"] = "issuing";
+      nlohmann::json scenario = {{"simpleenroll", {{"est", {{"enroll", enroll}}}}}};
+      if (!key.csrattrs.is_null()) scenario["csrattrs"] = key.csrattrs;
+      ProvisioningWorld world({.scenario = scenario.dump()});
+      ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+
+      std::string leaf;
+      for (const auto& entry : world.service().Journal()) {
+        if (entry.route == "simpleenroll") leaf = entry.raw["est"]["issued_pem"].get<std::string>();
+      }
+      ASSERT_FALSE(leaf.empty());
+      std::string answer;  // the bundle in the answer's order
+      std::string others;
+      for (const auto& name : order.chain) {
+        std::string pem = name == "leaf" ? leaf : test::ReadFile(world.service().CertificateFile(name));
+        answer += pem;
+        if (name != "leaf") others += pem;
+      }
+
+      auto profiles = StoredProfiles(world);
+      ASSERT_EQ(profiles.size(), 1u);
+      const PalvineProfile& stored = profiles[0];
+      EXPECT_EQ(stored.McertIsEC, key.isEC);
+      EXPECT_EQ(stored.McertPublicPEM.text(), answer);
+      EXPECT_EQ(stored.McertThumbprint, Sha256Base64(answer));
+
+      std::string userFile = test::ReadFile(world.DataFile("TestWireless-user.pem"));
+      EXPECT_EQ(userFile, leaf + others);
+      std::string password(stored.McertPassword.data(), stored.McertPassword.size());
+      ossl::X509Ptr first = FirstCertificate(userFile);
+      ASSERT_TRUE(first);
+
+      if (key.isEC) {
+        // The PKCS#12 file: the device certificate with its key, and the
+        // network's CA.
+        std::string p12 = test::ReadFile(world.DataFile("TestWireless-key.p12"));
+        const unsigned char* cursor = reinterpret_cast<const unsigned char*>(p12.data());
+        ossl::Pkcs12Ptr file(d2i_PKCS12(nullptr, &cursor, static_cast<long>(p12.size())));
+        ASSERT_TRUE(file);
+        EVP_PKEY* pkey = nullptr;
+        X509* certificate = nullptr;
+        STACK_OF(X509)* cas = nullptr;
+        ASSERT_EQ(PKCS12_parse(file.get(), password.c_str(), &pkey, &certificate, &cas), 1);
+        ossl::PkeyPtr keyOwner(pkey);
+        ossl::X509Ptr certificateOwner(certificate);
+        ossl::X509Ptr networkCa = FirstCertificate(test::ReadFile(world.service().CaFile()));
+        EXPECT_EQ(X509_cmp(certificate, first.get()), 0);
+        EXPECT_EQ(X509_check_private_key(certificate, pkey), 1);
+        ASSERT_EQ(sk_X509_num(cas), 1);
+        EXPECT_EQ(X509_cmp(sk_X509_value(cas, 0), networkCa.get()), 0);
+        sk_X509_pop_free(cas, X509_free);
+      } else {
+        // The key file and the first certificate load as a pair.
+        std::string keyFile = test::ReadFile(world.DataFile("TestWireless-key.pem"));
+        EXPECT_EQ(keyFile, stored.McertPrivatePEM.text());
+        ossl::BioPtr bio(BIO_new_mem_buf(keyFile.data(), static_cast<int>(keyFile.size())));
+        ossl::PkeyPtr pkey(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, password.data()));
+        ASSERT_TRUE(pkey);
+        EXPECT_EQ(X509_check_private_key(first.get(), pkey.get()), 1);
+      }
+    }
+  }
 }
 
 }  // namespace

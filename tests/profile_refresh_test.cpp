@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "common/data/operation_status.h"
+#include "common/network_connections.h"
 #include "common/profile_add.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"
@@ -218,6 +222,85 @@ TEST(ProfileRefresh, WiredOnlyProfileWithoutEthernetFailsBeforeAnyRequest) {
 
   auto log = world.TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "[ERRO]:" + std::string(kWiredOnlyNoInterfaceLog)), log.end());
+}
+
+// The certificate and key files in the data folder, sorted.
+std::vector<std::string> ConnectionFiles(const ProvisioningWorld& world) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(world.DataFile(""))) {
+    std::string name = entry.path().filename();
+    for (auto ending : {kCaFileEnding, kUserFileEnding, kKeyPemFileEnding, kKeyP12FileEnding}) {
+      if (name.ends_with(ending)) names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> FilesOf(const std::string& name) {
+  return {name + std::string(kCaFileEnding), name + std::string(kKeyP12FileEnding),
+          name + std::string(kUserFileEnding)};
+}
+
+// The organisation renames its network between the add and the refresh: the
+// refresh removes the connection under the name it was installed with, and
+// nothing of either name is left once the profile is deleted.
+TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
+  auto wireless = [](const std::string& ssid) {
+    return json{{"json",
+                 {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
+                  {"recommended_identity", "alice@example.test"}, {"username", "alice"},
+                  {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"},
+                  {"dual_wired_network", false}}}};
+  };
+  auto wired = [](const std::string& organisation) {
+    return json{{"config", test::ConfigAnswer({{"wireless_endpoint", ""}, {"wired_endpoint", "{base}/wired"}})},
+                {"wired",
+                 {{"json",
+                   {{"organization_name", organisation}, {"auth_method", "EAP-TLS"},
+                    {"recommended_identity", "alice@example.test"}, {"username", "alice"},
+                    {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"},
+                    {"est_token", "est-token-1"}}}}}};
+  };
+  struct Case {
+    const char* what;
+    json before, after;
+    std::string oldName, newName, addMethod;
+  };
+  const std::vector<Case> cases = {
+      {"wireless renamed", {{"wireless", wireless("OldNet")}}, {{"wireless", wireless("NewNet")}}, "OldNet", "NewNet",
+       std::string(kAddNetworkConnection)},
+      {"wired renamed", wired("Old Org"), wired("New Org"), "Old Org", "New Org",
+       std::string(kAddWiredNetworkConnection)},
+      {"same name", {{"wireless", wireless("OldNet")}}, {{"wireless", wireless("OldNet")}}, "OldNet", "OldNet",
+       std::string(kAddNetworkConnection)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({.scenario = c.before.dump()});
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    ASSERT_EQ(ConnectionFiles(world), FilesOf(c.oldName));
+    world.service().SetScenario(c.after.dump());
+    size_t callsBefore = world.netService().Journal().size();
+
+    Lib_ProfileRefresh(0);
+    ASSERT_EQ(Lib_ProfileAddStatusPercent(), 100);
+
+    auto calls = world.netService().Journal();
+    ASSERT_EQ(calls.size(), callsBefore + 2);
+    EXPECT_EQ(calls[callsBefore].method, kDeleteNetwork);
+    EXPECT_EQ(calls[callsBefore].params, (std::vector<std::string>{c.oldName, "alice@example.test"}));
+    EXPECT_EQ(calls[callsBefore + 1].method, c.addMethod);
+    EXPECT_EQ(calls[callsBefore + 1].params[0], c.newName);
+    EXPECT_EQ(ConnectionFiles(world), FilesOf(c.newName));
+
+    callsBefore = calls.size();
+    ASSERT_EQ(test::DeleteProfile(0)["result"], true);
+    calls = world.netService().Journal();
+    ASSERT_EQ(calls.size(), callsBefore + 1);
+    EXPECT_EQ(calls[callsBefore].params, (std::vector<std::string>{c.newName, "alice@example.test"}));
+    EXPECT_EQ(ConnectionFiles(world), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "common/utilities/errors.h"
 #include "common/utilities/unique_fd.h"
@@ -18,6 +20,18 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+constexpr std::string_view kTempSuffix = ".tmp-XXXXXX";
+
+// The temporary name beside `path`: its own name with kTempSuffix, the name
+// cut short where that would pass NAME_MAX, so that every name that fits can
+// be written.
+std::string TempNameFor(const std::string& path) {
+  size_t nameStart = path.rfind('/') + 1;  // npos + 1 == 0
+  size_t room = NAME_MAX - kTempSuffix.size();
+  size_t nameLength = std::min(path.size() - nameStart, room);
+  return path.substr(0, nameStart + nameLength) + std::string(kTempSuffix);
 }
 
 }  // namespace
@@ -195,7 +209,7 @@ bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t si
     error = SystemErrorText(operation, name, number);
     return false;
   };
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = TempNameFor(path);
   int raw = ::mkostemp(temp.data(), O_CLOEXEC);
   if (raw < 0) {
     int number = errno;

@@ -7,6 +7,7 @@
 #include <openssl/x509.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "common/logger/log.h"
@@ -96,15 +97,19 @@ bool ReadFirstCertificate(std::string_view text, ossl::X509Ptr& certificate, std
 
 // The issued certificate may come with its chain in either order, so the
 // device certificate is the one that carries the key's public half.
-bool ReadMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr& certificate, std::string& error) {
+// [`begin`, `end`) is its place in `text`, the bytes since the block before.
+bool FindMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr& certificate, size_t& begin,
+                             size_t& end, std::string& error) {
   ossl::BioPtr bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
   if (!bio) {
     error = ossl::ErrorText();
     return false;
   }
+  auto position = [&] { return text.size() - static_cast<size_t>(BIO_pending(bio.get())); };
   std::string firstError;
   bool parsedAny = false;
   for (;;) {
+    size_t blockBegin = position();
     PemBlock block;
     std::string blockError;
     PemRead read = ReadPemBlock(bio.get(), block, blockError);
@@ -121,6 +126,8 @@ bool ReadMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr
     EVP_PKEY* publicKey = X509_get0_pubkey(candidate.get());
     if (publicKey != nullptr && EVP_PKEY_eq(publicKey, key) == 1) {
       certificate = std::move(candidate);
+      begin = blockBegin;
+      end = position();
       ERR_clear_error();
       return true;
     }
@@ -128,6 +135,30 @@ bool ReadMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr
   ERR_clear_error();
   error = parsedAny ? std::string(kNoMatchingCertificate) : firstError;
   return false;
+}
+
+bool ReadMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr& certificate, std::string& error) {
+  size_t begin = 0;
+  size_t end = 0;
+  return FindMatchingCertificate(text, key, certificate, begin, end, error);
+}
+
+int PasswordCallback(char* buffer, int size, int, void* data) {
+  auto* password = static_cast<const std::string_view*>(data);
+  if (password->size() > static_cast<size_t>(size)) return -1;
+  std::memcpy(buffer, password->data(), password->size());
+  return static_cast<int>(password->size());
+}
+
+// A device key of either kind, encrypted under `password` or plain.
+bool ReadAnyKey(std::string_view text, std::string_view password, ossl::PkeyPtr& key, std::string& error) {
+  ossl::BioPtr bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+  if (bio) key.reset(PEM_read_bio_PrivateKey_ex(bio.get(), nullptr, PasswordCallback, &password, nullptr, nullptr));
+  if (!key) {
+    error = ossl::ErrorText("malformed private key");
+    return false;
+  }
+  return true;
 }
 
 bool Encode(EVP_PKEY* key, X509* certificate, X509* ca, std::string_view password, SecureBytes& out,
@@ -226,6 +257,26 @@ bool PKCS12Data(std::string_view keyPem, std::string_view certificatePem, std::s
     error = cause;
     return false;
   }
+  return true;
+}
+
+bool DeviceCertificateFirst(std::string_view keyPem, std::string_view password, std::string_view certificatePem,
+                            std::string& ordered, std::string& error) {
+  ordered.assign(certificatePem);
+  error.clear();
+  ossl::PkeyPtr key;
+  std::string cause;
+  if (!ReadAnyKey(keyPem, password, key, cause)) {
+    error = std::string(kFailedToParsePrivateKey) + cause;
+    return false;
+  }
+  ossl::X509Ptr certificate;
+  size_t begin = 0;
+  size_t end = 0;
+  if (!FindMatchingCertificate(certificatePem, key.get(), certificate, begin, end, error)) return false;
+  ordered.assign(certificatePem.substr(begin, end - begin));
+  ordered.append(certificatePem.substr(0, begin));
+  ordered.append(certificatePem.substr(end));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // PKCS#12 file of an EC device key, its certificate and the network's CA, as
-// the local network service installs it.
+// the local network service installs it, and the device certificate found
+// among the enrollment's certificates by its key.
 
 #include <string>
 #include <string_view>
@@ -31,5 +32,14 @@ inline constexpr int kPKCS12SaltLength = 16;
 // (kFailedToParse… + cause), for the encoding the cause alone.
 bool PKCS12Data(std::string_view keyPem, std::string_view certificatePem, std::string_view caPem,
                 std::string_view password, SecureBytes& out, std::string& error);
+
+// The PEM blocks of `certificatePem` with the device certificate (the one
+// whose public key is that of `keyPem`, read with `password` when encrypted)
+// moved to the front and the others after it in their order, each block's
+// bytes unchanged. False when the key cannot be read or no certificate
+// matches: `ordered` is then `certificatePem` as it is and `error` says why
+// (kFailedToParsePrivateKey + cause, or kNoMatchingCertificate).
+bool DeviceCertificateFirst(std::string_view keyPem, std::string_view password, std::string_view certificatePem,
+                            std::string& ordered, std::string& error);
 
 }  // namespace palvine
