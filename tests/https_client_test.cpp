@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cstdio>
@@ -565,6 +566,131 @@ TEST_F(HttpsClientTest, CredentialsAreNeverRedirectedToAnotherOrigin) {
     }
   }
   EXPECT_FALSE(otherPort.Touched());
+}
+
+// The origin check reads each answer as libcurl does: a status line with two
+// spaces is still a redirect, and of two Location headers the first counts.
+// A second service on another port stands for the other origin; its journal
+// shows whatever reached it.
+TEST_F(HttpsClientTest, OriginCheckSeesTheRedirectLibcurlFollows) {
+  ProvisioningService other(R"({"userinfo": {"json": {"organization_name": "Other Organisation"}}})");
+  ASSERT_TRUE(other.Running()) << other.StartError();
+  test::TempDir trustDir;
+  std::string bundle = trustDir / "both.pem";
+  test::WriteFile(bundle, test::ReadFile(service_.CaFile()) + test::ReadFile(other.CaFile()));
+  ScopedEnv trustBoth("SSL_CERT_FILE", bundle);
+
+  std::string there = other.Url("/userinfo");
+  auto answer = [](const std::string& statusLine, std::vector<std::string> locations) {
+    nlohmann::json route = {{"status", 302}, {"headers", nlohmann::json::array()}};
+    if (!statusLine.empty()) route["status_line"] = statusLine;
+    for (const auto& location : locations) route["headers"].push_back({"Location", location});
+    return route;
+  };
+  nlohmann::json routes = {
+      {"/double-there", answer("HTTP/1.1  302 Found", {there})},
+      {"/double-here", answer("HTTP/1.1  302 Found", {"/userinfo"})},
+      {"/two-there-first", answer("", {there, "{base}/userinfo"})},
+      {"/two-here-first", answer("", {"{base}/userinfo", there})},
+      {"/absolute", answer("", {"{base}/userinfo"})},
+      {"/relative", answer("", {"/userinfo"})},
+      {"/port", answer("", {there})},
+  };
+  service_.SetScenario(nlohmann::json{{"routes", routes}}.dump());
+
+  enum class Ends { Here, There, Refused };
+  struct Row {
+    const char* path;
+    bool credential;
+    Ends ends;
+  };
+  const std::vector<Row> rows = {
+      {"/double-there", true, Ends::Refused},   {"/double-here", true, Ends::Here},
+      {"/two-there-first", true, Ends::Refused}, {"/two-here-first", true, Ends::Here},
+      {"/absolute", true, Ends::Here},           {"/relative", true, Ends::Here},
+      {"/port", true, Ends::Refused},            {"/double-there", false, Ends::There},
+      {"/two-there-first", false, Ends::There},  {"/port", false, Ends::There},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.path) + (row.credential ? " with a key" : " without a key"));
+    service_.ClearJournal();
+    other.ClearJournal();
+    Request request = Get(service_.Url(row.path));
+    if (row.credential) request.AddHeader("X-Tindrasol-API-Key", "key-1");
+    Response response = https::Perform(request);
+    auto here = service_.Journal();
+    auto elsewhere = other.Journal();
+    for (const auto& entry : elsewhere) EXPECT_FALSE(entry.Header("X-Tindrasol-Api-Key").has_value());
+    switch (row.ends) {
+      case Ends::Here:
+        ASSERT_TRUE(response.ok()) << response.cause;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_THAT(std::string(AsText(response.body)), HasSubstr("Test Organisation"));
+        ASSERT_EQ(here.size(), 2u);
+        EXPECT_EQ(here[1].route, "userinfo");
+        EXPECT_EQ(here[1].Header("X-Tindrasol-Api-Key"), "key-1");
+        EXPECT_TRUE(elsewhere.empty());
+        break;
+      case Ends::There:
+        ASSERT_TRUE(response.ok()) << response.cause;
+        EXPECT_EQ(response.status, 200);
+        EXPECT_THAT(std::string(AsText(response.body)), HasSubstr("Other Organisation"));
+        EXPECT_EQ(here.size(), 1u);
+        ASSERT_EQ(elsewhere.size(), 1u);
+        EXPECT_EQ(elsewhere[0].route, "userinfo");
+        break;
+      case Ends::Refused:
+        EXPECT_EQ(response.failure, Failure::Send);
+        EXPECT_EQ(response.cause, https::kCrossOriginRedirect);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_TRUE(response.headers.empty());
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_EQ(here.size(), 1u);
+        EXPECT_TRUE(elsewhere.empty());
+        break;
+    }
+  }
+}
+
+// Followed by hand, redirects keep libcurl's method rules: a POST answered
+// 301, 302 or 303 goes on as a GET without its body, 307 and 308 repeat it.
+TEST_F(HttpsClientTest, RedirectsKeepTheMethodRules) {
+  nlohmann::json routes = {{"/landing", {{"method", nullptr}, {"body", "landed"}}}};
+  for (int status : {301, 302, 303, 307, 308}) {
+    routes["/moved-" + std::to_string(status)] = {{"method", nullptr},
+                                                  {"redirect", {{"to", "/landing"}, {"status", status}}}};
+  }
+  service_.SetScenario(nlohmann::json{{"routes", routes}}.dump());
+  struct Row {
+    int status;
+    const char* method;  // at the landing
+    const char* body;
+  };
+  const std::vector<Row> rows = {
+      {301, "GET", ""}, {302, "GET", ""}, {303, "GET", ""}, {307, "POST", "payload"}, {308, "POST", "payload"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.status);
+    service_.ClearJournal();
+    Request post;
+    post.method = Method::Post;
+    post.url = service_.Url("/moved-" + std::to_string(row.status));
+    post.AddHeader("X-Tindrasol-API-Key", "key-1");
+    post.AddHeader("Content-Type", "application/json");
+    post.body = ToSecureBytes("payload");
+    Response response = https::Perform(post);
+    ASSERT_TRUE(response.ok()) << response.cause;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(AsText(response.body), "landed");
+    auto journal = service_.Journal();
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[0].method, "POST");
+    EXPECT_EQ(journal[0].body, "payload");
+    EXPECT_EQ(journal[1].path, "/landing");
+    EXPECT_EQ(journal[1].method, row.method);
+    EXPECT_EQ(journal[1].body, row.body);
+    EXPECT_EQ(journal[1].Header("X-Tindrasol-Api-Key"), "key-1");
+  }
 }
 
 // ---- one client for a series ----

@@ -532,3 +532,60 @@ TEST(ProfileAdd, CertificateFileStartsWithTheDeviceCertificate) {
 
 }  // namespace
 }  // namespace palvine
+
+namespace palvine {
+namespace {
+
+// A redirect that libcurl would follow to another origin ends the add at the
+// step whose credential it would have carried, and nothing reaches that
+// origin; redirects within the service's own origin still serve the add.
+TEST(ProfileAdd, CredentialRedirectsToAnotherOriginEndTheAdd) {
+  test::ProvisioningService other(R"({"token": {"json": {"access_token": "stolen-token"}},
+      "userinfo": {"json": {"organization_name": "Other Organisation"}}})");
+  ASSERT_TRUE(other.Running()) << other.StartError();
+  auto redirect = [](const char* statusLine, std::vector<std::string> locations) {
+    nlohmann::json route = {{"status", 302}, {"headers", nlohmann::json::array()}};
+    if (statusLine != nullptr) route["status_line"] = statusLine;
+    for (const auto& location : locations) route["headers"].push_back({"Location", location});
+    return route;
+  };
+  const std::string there = other.BaseUrl();
+  struct Case {
+    const char* what;
+    nlohmann::json scenario;
+    int64_t code;
+  } cases[] = {
+      {"token: status line with two spaces, to another port",
+       {{"token", redirect("HTTP/1.1  302 Found", {there + "/token"})}}, -29},
+      {"user info: two Location headers, the first to another port",
+       {{"userinfo", redirect(nullptr, {there + "/userinfo", "/userinfo-moved"})}}, -39},
+      {"token and user info moved within the origin",
+       {{"token", {{"redirect", {{"to", "/token-moved"}, {"status", 307}}}}},
+        {"userinfo", {{"redirect", {{"to", "{base}/userinfo-moved"}}}}},
+        {"routes",
+         {{"/token-moved", {{"method", "POST"}, {"json", {{"access_token", "access-token-1"}}}}},
+          {"/userinfo-moved", {{"json", {{"organization_name", "Test Organisation"}, {"username", "alice"}}}}}}}},
+       100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({c.scenario.dump()});
+    other.ClearJournal();
+    EXPECT_EQ(test::AddProfileNow(world.Link()), c.code);
+    EXPECT_TRUE(other.Journal().empty());
+    auto lines = world.TakeLog();
+    std::string refused = "[ERRO]:" + std::string(https::kPostingFailed) + std::string(https::kCrossOriginRedirect);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), refused), c.code == 100 ? 0 : 1);
+    if (c.code == 100) {
+      ASSERT_EQ(GetProfileCount(), 1);
+      EXPECT_EQ(GetProfileByIndex(0).MaccessToken.MaccessToken.text(), "access-token-1");
+      EXPECT_EQ(GetProfileByIndex(0).MuserInfo.MorganizationName, "Test Organisation");
+    } else {
+      EXPECT_FALSE(test::FileExists(world.DataFile("profiles.wyqdata")));
+      EXPECT_EQ(GetProfileCount(), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvine

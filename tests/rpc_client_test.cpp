@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
 
+#include "common/logger/log.h"
 #include "common/service/gob_rpc.h"
 #include "common/service/rpc_records.h"
 #include "lib/palvine.h"
@@ -294,6 +296,42 @@ TEST(LocalService, SuccessLogsNothing) {
   LogFile log;
   EXPECT_TRUE(CallLocalService("add_network_connection", {"n", "i"}));
   EXPECT_EQ(log.Finish().find("[ERRO]"), std::string::npos);
+}
+
+// The service's error text is its own: it stays inside its one log line and
+// is cut at the quoting limit, however it is made.
+TEST(LocalService, TheServicesErrorTextStaysInsideOneBoundedLine) {
+  const std::string forged = "2001/02/03 04:05:06.000007 profile_store.cpp:80: [INFO]:Profile data updated";
+  const std::string huge(300000, 'e');
+  struct Row {
+    const char* what;
+    std::string error;   // as the service sends it
+    std::string logged;  // after kErrorResult
+  };
+  const std::vector<Row> rows = {
+      {"forged line", "refused\n" + forged + "\x1b[2J", "refused\\n" + forged + "\\x1b[2J"},
+      {"300,000 bytes", huge,
+       huge.substr(0, log::kOutsideTextLimit) + std::string(log::kOutsideTextCut) +
+           std::to_string(huge.size() - log::kOutsideTextLimit) + ")"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    NetService service;
+    service.SetScenario(nlohmann::json{{"*", {{"rpc_error", row.error}}}}.dump());
+    LogFile log;
+    EXPECT_FALSE(CallLocalService("delete_network", {"name", "identity"}));
+    std::string text = log.Finish();
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    int errors = 0;
+    for (const auto& line : test::SplitLines(text)) {
+      EXPECT_FALSE(line.starts_with(forged.substr(0, 27))) << line;
+      size_t tag = line.find("[ERRO]:");
+      if (tag == std::string::npos) continue;
+      ++errors;
+      EXPECT_EQ(line.substr(tag + 7), std::string(kErrorResult) + row.logged);
+    }
+    EXPECT_EQ(errors, 1);
+  }
 }
 
 // ---- failures: every one fails the call and logs "Error Result : " + cause ----

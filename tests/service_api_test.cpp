@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -180,6 +181,42 @@ TEST_F(ServiceApiTest, DecoderTable) {
     for (size_t i = 0; i < row.decodeLines.size(); ++i) {
       EXPECT_THAT(lines[i + 1], StartsWith(row.decodeLines[i]));
     }
+  }
+}
+
+// The key of a field past its limit is the answer's own text: quoted in the
+// decoder's lines, it can neither start a line of its own nor reach the
+// terminal as an escape sequence.
+TEST_F(ServiceApiTest, AnOversizedFieldsKeyStaysInsideItsLogLine) {
+  FetchEndpoints();
+  Engine().accessToken.MaccessToken = ByteString::FromText("access-token");
+  const std::string forged = "2001/02/03 04:05:06.000007 profile_store.cpp:80: [INFO]:Profile data updated";
+  const std::string oversized(kMaxReceivedTextField + 1, 'v');
+  const std::string limit = " longer than " + std::to_string(kMaxReceivedTextField) + " bytes";
+  struct Row {
+    const char* what;
+    std::string key;
+    std::string quoted;  // as the lines show it
+  };
+  const std::vector<Row> rows = {
+      {"short key", "a\x1b[2J\nb", "a\\x1b[2J\\nb"},
+      {"key holding a whole line", "\x1b[31m\n" + forged,
+       "\\x1b[31m\\n" + forged.substr(0, 58) + std::string(log::kOutsideTextCut) +
+           std::to_string(6 + forged.size() - 64) + ")"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    nlohmann::json answer = {{"json", {{"organization_name", "Org"}, {row.key, oversized}}}};
+    service_.SetScenario(nlohmann::json{{"userinfo", answer}}.dump());
+    EXPECT_FALSE(DownloadUserInfo());
+    std::string cause = "json: field " + row.quoted + limit;
+    EXPECT_THAT(log_->Take(), ElementsAre(StartsWith(Info(kResponseSize)), Info(kDecodeRetrying, cause),
+                                          Erro(kDecodeFailed, cause)));
+  }
+  std::string text = test::ReadFile(log_->path());
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  for (const auto& line : test::SplitLines(text)) {
+    EXPECT_FALSE(line.starts_with(forged.substr(0, 27))) << line;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace palvine::https {
 namespace {
@@ -166,22 +167,15 @@ bool AppendHeader(SlistPtr& list, std::string_view name, std::string_view value)
   return appended;
 }
 
-bool IsRedirectStatus(long status) { return status >= 300 && status < 400 && status != 304; }
-
-// What the callbacks collect during one transfer. Only the header block of
-// the answer that is not followed any further counts as the final one.
+// What the callbacks collect during one answer. Only the header block that
+// ends the informational ones counts; later header lines are trailers.
 struct Transfer {
   Response* response = nullptr;
   CURL* curl = nullptr;
-  long blockStatus = 0;
-  bool blockHasLocation = false;
-  std::string blockLocation;
   std::vector<std::pair<std::string, std::string>> blockHeaders;
   bool finalHeaders = false;
   size_t bodyLimit = 0;
   bool overLimit = false;
-  bool sameOriginOnly = false;  // the request carries a credential
-  bool refusedRedirect = false;
 };
 
 struct Origin {
@@ -191,16 +185,11 @@ struct Origin {
   bool operator==(const Origin&) const = default;
 };
 
-// Scheme, host and port of `url`, read relative to `base` when given, as
-// libcurl reads a Location when it follows one.
-bool ReadOrigin(const char* base, const std::string& url, Origin& out) {
+// Scheme, host and port of an absolute URL.
+bool ReadOrigin(const char* url, Origin& out) {
   std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
   if (!parsed) return false;
-  if (base != nullptr && curl_url_set(parsed.get(), CURLUPART_URL, base, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return false;
-  }
-  unsigned int flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
-  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), flags) != CURLUE_OK) return false;
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return false;
   auto part = [&](CURLUPart which, unsigned int partFlags, std::string& text) {
     char* value = nullptr;
     if (curl_url_get(parsed.get(), which, &value, partFlags) != CURLUE_OK) return false;
@@ -212,15 +201,10 @@ bool ReadOrigin(const char* base, const std::string& url, Origin& out) {
          part(CURLUPART_PORT, CURLU_DEFAULT_PORT, out.port);
 }
 
-// Only the redirects libcurl is about to follow are checked.
-bool RedirectStaysInOrigin(Transfer& transfer) {
-  char* current = nullptr;
-  if (curl_easy_getinfo(transfer.curl, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || current == nullptr) {
-    return false;
-  }
-  Origin from;
-  Origin to;
-  return ReadOrigin(nullptr, current, from) && ReadOrigin(current, transfer.blockLocation, to) && from == to;
+bool SameOrigin(const char* from, const char* to) {
+  Origin a;
+  Origin b;
+  return ReadOrigin(from, a) && ReadOrigin(to, b) && a == b;
 }
 
 bool IsCredentialHeader(const Header& header) {
@@ -235,25 +219,14 @@ size_t ReadHeaderLine(char* data, size_t size, size_t count, void* context) {
   std::string_view line(data, length);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
-    transfer->blockStatus = 0;
-    transfer->blockHasLocation = false;
-    transfer->blockLocation.clear();
     transfer->blockHeaders.clear();
-    size_t space = line.find(' ');
-    if (space != std::string_view::npos) {
-      transfer->blockStatus = std::strtol(std::string(line.substr(space + 1, 3)).c_str(), nullptr, 10);
-    }
     return length;
   }
   if (line.empty()) {
-    long status = transfer->blockStatus;
-    bool informational = status >= 100 && status < 200;
-    bool followed = IsRedirectStatus(status) && transfer->blockHasLocation;
-    if (followed && transfer->sameOriginOnly && !RedirectStaysInOrigin(*transfer)) {
-      transfer->refusedRedirect = true;
-      return 0;  // ends the transfer before the next request is made
-    }
-    if (status != 0 && !informational && !followed) {
+    // The status as libcurl read it, not as this line would read to us.
+    long status = 0;
+    curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200) {
       transfer->finalHeaders = true;
       transfer->response->status = status;
       transfer->response->headers = std::move(transfer->blockHeaders);
@@ -267,10 +240,6 @@ size_t ReadHeaderLine(char* data, size_t size, size_t count, void* context) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  if (Lower(name) == "location") {
-    transfer->blockHasLocation = true;
-    transfer->blockLocation = std::string(value);
-  }
   transfer->blockHeaders.emplace_back(std::move(name), std::string(value));
   return length;
 }
@@ -421,13 +390,11 @@ Response Client::Perform(const Request& request) {
   transfer.response = &response;
   transfer.curl = curl;
   transfer.bodyLimit = static_cast<size_t>(AnswerLimit(request.answerKind));
-  transfer.sameOriginOnly = std::any_of(request.headers.begin(), request.headers.end(), IsCredentialHeader);
+  const bool sameOriginOnly = std::any_of(request.headers.begin(), request.headers.end(), IsCredentialHeader);
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -435,8 +402,9 @@ Response Client::Perform(const Request& request) {
   // The OpenSSL convention: each variable replaces its half of the system store.
   if (const char* file = EnvText("SSL_CERT_FILE")) curl_easy_setopt(curl, CURLOPT_CAINFO, file);
   if (const char* dir = EnvText("SSL_CERT_DIR")) curl_easy_setopt(curl, CURLOPT_CAPATH, dir);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  // Redirects are followed here, one answer at a time, so the origin check
+  // sees exactly the status and target libcurl itself read from the answer.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -459,12 +427,49 @@ Response Client::Perform(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stall);
-  long long total = request.eventPost ? gEventPostLimitMs.load() : gTotalLimitS.load() * 1000;
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(total));
   // A declared length over the limit fails before any of the body is read.
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.bodyLimit));
+  // The whole chain of redirects shares one time limit.
+  long long total = request.eventPost ? gEventPostLimitMs.load() : gTotalLimitS.load() * 1000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(total);
 
-  CURLcode code = curl_easy_perform(curl);
+  std::string url = request.url;
+  bool post = request.method == Method::Post;
+  CURLcode code = CURLE_OK;
+  std::string refused;  // our own reason to stop at a redirect
+  for (long followed = 0;; ++followed) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<long long>(left.count(), 1)));
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    errorBuffer[0] = '\0';
+    code = curl_easy_perform(curl);
+    if (code != CURLE_OK) break;
+
+    char* next = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr) break;
+    if (followed == kMaxRedirects) {
+      refused = "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed";
+    } else if (sameOriginOnly && !SameOrigin(url.c_str(), next)) {
+      refused = std::string(kCrossOriginRedirect);
+    }
+    if (!refused.empty()) break;
+
+    // libcurl's own rules: a POST answered 301, 302 or 303 goes on as a GET
+    // without its body; 307 and 308 repeat it.
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (post && (status == 301 || status == 302 || status == 303)) {
+      post = false;
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+    url = next;
+    // The redirect's own answer is not the request's answer.
+    Erase(response.body);
+    response.status = 0;
+    response.headers.clear();
+    transfer.blockHeaders.clear();
+    transfer.finalHeaders = false;
+  }
 
   long version = 0;
   curl_easy_getinfo(curl, CURLINFO_HTTP_VERSION, &version);
@@ -478,22 +483,31 @@ Response Client::Perform(const Request& request) {
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 
+  if (!refused.empty()) {
+    // Nothing of the redirect's answer is handed on.
+    response.failure = Failure::Send;
+    response.cause = std::move(refused);
+    response.status = 0;
+    response.declaredLength = -1;
+    response.headers.clear();
+    Erase(response.body);
+    response.body.shrink_to_fit();
+    return response;
+  }
   if (code == CURLE_FILESIZE_EXCEEDED) transfer.overLimit = true;
   if (code != CURLE_OK && transfer.overLimit) {
     // The status arrived; what came of the body is dropped, never used.
     response.failure = Failure::Read;
     response.cause = TooLargeCause(transfer.bodyLimit);
     if (!transfer.finalHeaders) {
-      response.status = transfer.blockStatus;
+      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
       response.headers = std::move(transfer.blockHeaders);
     }
     Erase(response.body);
     response.body.shrink_to_fit();
   } else if (code != CURLE_OK) {
     response.failure = transfer.finalHeaders ? Failure::Read : Failure::Send;
-    response.cause = transfer.refusedRedirect ? std::string(kCrossOriginRedirect)
-                     : errorBuffer[0] != '\0'  ? std::string(errorBuffer)
-                                               : std::string(curl_easy_strerror(code));
+    response.cause = errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
     if (!transfer.finalHeaders) {
       response.status = 0;
       response.headers.clear();

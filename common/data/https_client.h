@@ -53,6 +53,8 @@ inline constexpr int64_t kEstAnswerLimit = 8 << 20;
 int64_t AnswerLimit(AnswerKind kind);
 // The cause of an answer cut at its limit: this text and the limit in bytes.
 inline constexpr std::string_view kAnswerTooLarge = "answer larger than the limit of ";
+// Redirects one request follows at most.
+inline constexpr long kMaxRedirects = 10;
 // The cause of a redirect to another origin that was not followed because
 // the request carries a credential.
 inline constexpr std::string_view kCrossOriginRedirect =

@@ -1,6 +1,7 @@
 #include "common/data/records.h"
 
 #include "common/data/record_fields.h"
+#include "common/logger/log.h"
 
 namespace palvine {
 
@@ -196,6 +197,9 @@ bool Decode(const json::Json& value, std::vector<PalvineProfile>& out, std::stri
 
 namespace {
 
+// Bytes of a key that a too-long field's error shows.
+constexpr size_t kKeyShown = 64;
+
 size_t FieldLimit(std::string_view key) {
   return key == keys::kServerTrustCa ? kMaxReceivedCertificateField : kMaxReceivedTextField;
 }
@@ -205,7 +209,8 @@ bool FieldsWithinLimits(const json::Json& value, std::string_view key, std::stri
   if (value.is_string()) {
     const auto& s = value.get_ref<const json::SecureString&>();
     if (s.size() <= FieldLimit(key)) return true;
-    error = "json: field " + std::string(key.substr(0, 64)) + " longer than " + std::to_string(FieldLimit(key)) +
+    // The key is the answer's own text and this error reaches the log.
+    error = "json: field " + log::Outside(key, kKeyShown) + " longer than " + std::to_string(FieldLimit(key)) +
             " bytes";
     return false;
   }

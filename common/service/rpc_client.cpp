@@ -389,7 +389,8 @@ bool CallLocalService(std::string_view method, const std::vector<std::string>& p
   std::string data;
   std::string error;
   if (DORPC(method, params, data, error)) return true;
-  log::Error(std::string(kErrorResult) + error, where);
+  // The cause may be the service's own text, of any length and content.
+  log::Error(std::string(kErrorResult) + log::Outside(error), where);
   return false;
 }
 

@@ -40,7 +40,7 @@ inline constexpr std::chrono::seconds kReplyWaitLimit{120};
 bool DORPC(std::string_view method, const std::vector<std::string>& params, std::string& data, std::string& error);
 
 // DORPC for the callers that only need success: a failure is logged as
-// ERRO kErrorResult + cause, on the caller's line.
+// ERRO kErrorResult + the cause as quoted outside text, on the caller's line.
 bool CallLocalService(std::string_view method, const std::vector<std::string>& params,
                       SourceLocation where = SourceLocation::current());
 

@@ -31,6 +31,8 @@ Scenario: an object whose keys are route names or "routes".
 Answer (every key optional):
   status        HTTP status (200)
   reason        reason phrase
+  status_line   the whole status line as sent, verbatim (for malformed ones);
+                status still sets what the journal records
   method        the only method accepted, else 405 (named routes default to
                 theirs; null accepts any)
   json          any JSON value, sent compact as application/json
@@ -332,6 +334,7 @@ class Answer:
     def __init__(self):
         self.status = 200
         self.reason = None
+        self.status_line = None
         self.headers = []
         self.body = b""
         self.content_length = None  # None: the real length
@@ -479,6 +482,7 @@ class Service:
 
         answer.status = int(route_answer.get("status", 200))
         answer.reason = route_answer.get("reason")
+        answer.status_line = route_answer.get("status_line")
         content_type = None
         if "json" in route_answer:
             answer.body = json.dumps(route_answer["json"], separators=(",", ":"), ensure_ascii=False).encode("utf-8")
@@ -641,7 +645,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         reason = answer.reason
         if reason is None:
             reason = self.responses.get(answer.status, ("Unknown",))[0]
-        head = ["HTTP/1.1 %d %s" % (answer.status, reason)]
+        head = [answer.status_line or "HTTP/1.1 %d %s" % (answer.status, reason)]
         body = answer.body if self.command != "HEAD" else b""
         no_body_status = answer.status in (204, 304) or 100 <= answer.status < 200
         close = False
