@@ -48,7 +48,7 @@ StoreState& Store() {
   return *state;
 }
 
-// Stores held by this thread's StoreFileLock: a load inside a save must not
+// How many StoreFileLocks this thread holds: a load inside a save must not
 // wait for the lock the save already holds.
 thread_local int tStoreLockDepth = 0;
 

@@ -140,7 +140,7 @@ void Init(std::string_view name, std::string_view folder) {
   std::string backup = path + ".old";
 
   // The folder is made the user's alone before anything in it is opened, and
-  // a log someone else could read or write is set aside: a descriptor opened
+  // a log another user made or can write is set aside: a descriptor opened
   // on it earlier must not see a line of this run.
   bool madePrivate = SecureExistingFolder(std::string(folder)) == FolderState::kMadePrivate;
   std::string setAside = SetAsideUntrustedFile(path);
