@@ -89,8 +89,10 @@ TEST(StoreProcesses, TwoAddsAtOnceOfTwoOrganisationsBothStay) {
     b.Send("add " + linkB);
     ASSERT_EQ(a.Answer(), "added 1") << "round " << round << "\n" << a.Errors();
     ASSERT_EQ(b.Answer(), "added 1") << "round " << round << "\n" << b.Errors();
+    auto profiles = StoredProfiles(store);
+    EXPECT_EQ(profiles.size(), 2u) << "round " << round;
     std::set<std::string> organisations;
-    for (const auto& profile : StoredProfiles(store)) organisations.insert(profile.MuserInfo.MorganizationName);
+    for (const auto& profile : profiles) organisations.insert(profile.MuserInfo.MorganizationName);
     EXPECT_EQ(organisations, (std::set<std::string>{"Test Organisation", "Second Org"})) << "round " << round;
   }
 }
