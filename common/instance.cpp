@@ -13,6 +13,14 @@ namespace {
 
 constexpr std::string_view kHomeNotDefined = "$HOME is not defined";
 
+// Before the lock or params file is opened: a folder open to others lets
+// them plant both.
+void SecureFolderOf(const std::string& path) {
+  std::string folder = FolderOfPath(path);
+  if (SecureExistingFolder(folder) == FolderState::kMadePrivate)
+    log::Warn(std::string(kDataFolderRestricted) + folder);
+}
+
 }  // namespace
 
 int64_t StartInstance(std::string_view lockPath, std::string_view argument) {
@@ -24,6 +32,7 @@ int64_t StartInstance(std::string_view lockPath, std::string_view argument) {
       std::_Exit(1);
     }
   }
+  SecureFolderOf(path);
   std::string cause;
   LockOutcome outcome = SingleInstance_Lock(path, std::to_string(::getpid()), cause);
   if (outcome == LockOutcome::kLocked) {
@@ -61,6 +70,7 @@ std::string GetParamsFromOtherInstance() {
   std::string path = SingleInstance_GetLockFilePath();
   std::string text;
   std::string cause(kHomeNotDefined);
+  if (!path.empty()) SecureFolderOf(path);
   if (path.empty() || !SingleInstance_GetParams(path, text, cause)) {
     log::Error(std::string(kParamsReadFailed) + cause);
     log::Warn(std::string(kNoParamsFromOther) + cause);

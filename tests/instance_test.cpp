@@ -11,7 +11,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "common/utilities/instance_lock.h"
@@ -218,6 +220,77 @@ TEST(InstanceProcesses, ConcurrentStartsAndStopsNeverOverlap) {
   EXPECT_EQ(errors.find("[ERRO]"), std::string::npos) << errors.substr(0, 2000);
   EXPECT_EQ(errors.find("[WARN]"), std::string::npos) << errors.substr(0, 2000);
   EXPECT_FALSE(FileExists(home.lock));
+}
+
+// Another local user plants the log, the lock file and the params file
+// (0666) in a data folder open to everyone, keeps each open and holds the
+// lock. The user's start must still become the first instance, and nothing
+// of the user's (log lines, a handed-over link) may reach those files.
+TEST(InstanceProcesses, FilesPlantedByAnotherUserAreSetAsideBeforeUse) {
+  if (geteuid() != 0) GTEST_SKIP() << "running a process as another user needs root";
+  Home home;
+  ASSERT_EQ(chmod(home.dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(home.data.c_str(), 0777), 0);
+  const std::string lockName = "instance_peer.instance-lock";
+  const char* script = R"sh(cd "$1" || exit 1
+umask 0
+for f in ui.log "$2" "$2-params"; do : > "$f" || exit 1; done
+exec 3<ui.log 4<"$2-params" 5<"$2"
+flock -x -n 5 || exit 1
+echo ready
+read -r line
+echo "log $(wc -c <&3) params $(wc -c <&4)"
+)sh";
+  auto other = std::make_unique<Peer>("/usr/bin/setpriv", home.dir.path(),
+                                      std::vector<std::string>{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                               "/bin/sh", "-c", script, "sh", home.data, lockName},
+                                      home.dir / "other.stderr");
+  ASSERT_EQ(other->ReadLine(), "ready") << ReadFile(home.dir / "other.stderr");
+
+  auto first = home.Start({"app"});
+  ASSERT_EQ(first->ReadLine(), "0") << ReadFile(home.dir / "stderr");
+  const std::string link = "selvodp://provision?data=one-time-token";
+  auto later = home.Start({"app", link});
+  EXPECT_EQ(later->ReadLine(), "1");
+  EXPECT_EQ(later->Wait(), 2);
+
+  other->CloseInput();
+  EXPECT_EQ(other->ReadLine(), "log 0 params 0");  // not one byte through the other user's descriptors
+
+  struct stat info {};
+  ASSERT_EQ(stat(home.data.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(ReadFile(home.params), link);
+  for (const std::string& name : {std::string("ui.log"), lockName, lockName + "-params"}) {
+    ASSERT_EQ(lstat((home.data + "/" + name).c_str(), &info), 0) << name;
+    EXPECT_EQ(info.st_uid, geteuid()) << name;
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+  }
+  // Each planted file is kept aside, as it was: empty and the other user's.
+  std::vector<std::string> setAside;
+  for (const auto& entry : std::filesystem::directory_iterator(home.data)) {
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    if (info.st_uid == geteuid()) continue;
+    EXPECT_EQ(info.st_size, 0) << entry.path();
+    setAside.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(setAside.size(), 3u);
+  for (const std::string& name : {std::string("ui.log"), lockName, lockName + "-params"}) {
+    std::string prefix = name + std::string(kUntrustedSuffix);
+    EXPECT_EQ(std::count_if(setAside.begin(), setAside.end(), [&](const auto& n) { return n.starts_with(prefix); }), 1)
+        << name;
+  }
+
+  std::string log = ReadFile(home.data + "/ui.log");
+  EXPECT_NE(log.find("[WARN]:" + std::string(kDataFolderRestricted) + home.data + "\n"), std::string::npos) << log;
+  for (const auto& name : setAside)
+    EXPECT_NE(log.find("[WARN]:" + std::string(kUntrustedSetAside) + home.data + "/" + name + "\n"),
+              std::string::npos)
+        << name << "\n" << log;
+
+  first->CloseInput();
+  EXPECT_EQ(first->ReadLine(), "stopped");
+  EXPECT_EQ(first->Wait(), 0);
 }
 
 // In-process cases below: the log is not opened, so its lines reach stderr.

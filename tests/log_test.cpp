@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <thread>
 
+#include "common/utilities/data_folder.h"
 #include "lib/palvine.h"
 #include "tests/support/test_support.h"
 
@@ -104,6 +106,72 @@ TEST(Log, RotatesOnlyAboveOneMebibyte) {
       EXPECT_GT(ReadFile(path).size(), static_cast<size_t>(c.size));
     }
   }
+}
+
+// Before the log is opened its folder is closed to others, and a log that
+// others could write, or another user's, is set aside and started anew.
+TEST(Log, ALogOthersCouldWriteIsSetAsideAfterTheFolderIsClosed) {
+  struct Case {
+    const char* name;
+    mode_t folderMode;
+    mode_t logMode;
+    bool otherOwner;
+    bool setAside;
+  } cases[] = {
+      {"own, owner-only, private folder", 0700, 0600, false, false},
+      {"own, readable by others, open folder", 0755, 0644, false, false},
+      {"own, writable by the group", 0700, 0620, false, true},
+      {"own, writable by all, folder open to all", 0777, 0666, false, true},
+      {"another user's", 0777, 0600, true, true},
+  };
+  for (const auto& c : cases) {
+    if (c.otherOwner && geteuid() != 0) continue;  // only root can give a file away
+    TempDir dir;
+    std::string path = dir / "ui.log";
+    WriteFile(path, "earlier line\n");
+    ASSERT_EQ(chmod(path.c_str(), c.logMode), 0) << c.name;
+    if (c.otherOwner) ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << c.name;
+    ASSERT_EQ(chmod(dir.path().c_str(), c.folderMode), 0) << c.name;
+    ASSERT_TRUE(Lib_LogInit("ui", dir.path().c_str())) << c.name;
+    Info("this run");
+    Lib_LogClose();
+
+    struct stat info {};
+    ASSERT_EQ(stat(dir.path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, geteuid()) << c.name;
+    std::string log = ReadFile(path);
+    EXPECT_NE(log.find("[INFO]:this run\n"), std::string::npos) << c.name;
+    bool folderWarned = log.find("[WARN]:" + std::string(kDataFolderRestricted) + dir.path() + "\n") != std::string::npos;
+    EXPECT_EQ(folderWarned, c.folderMode != 0700) << c.name << "\n" << log;
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().starts_with("ui.log" + std::string(kUntrustedSuffix)))
+        aside.push_back(entry.path().string());
+    }
+    if (!c.setAside) {
+      EXPECT_TRUE(log.starts_with("earlier line\n")) << c.name;
+      EXPECT_TRUE(aside.empty()) << c.name;
+      continue;
+    }
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << c.name;
+    EXPECT_EQ(log.find("earlier line"), std::string::npos) << c.name;
+    ASSERT_EQ(aside.size(), 1u) << c.name;
+    EXPECT_EQ(ReadFile(aside[0]), "earlier line\n") << c.name;
+    EXPECT_NE(log.find("[WARN]:" + std::string(kUntrustedSetAside) + aside[0] + "\n"), std::string::npos)
+        << c.name << "\n" << log;
+  }
+}
+
+TEST(LogDeathTest, AFolderOfAnotherUserEndsTheProcessBeforeTheLogIsOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempDir dir;
+  ASSERT_EQ(chown(dir.path().c_str(), 65534, 65534), 0);
+  EXPECT_EXIT(Lib_LogInit("ui", dir.path().c_str()), testing::ExitedWithCode(1),
+              "Failed creating folder in user's home directory : mkdir .*: owned by another user");
+  EXPECT_FALSE(FileExists(dir / "ui.log"));
 }
 
 TEST(Log, FirstRotationReportsTheMissingBackupOnStandardError) {

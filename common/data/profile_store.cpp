@@ -1,5 +1,7 @@
 #include "common/data/profile_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
 #include "common/utilities/json_codec.h"
+#include "common/utilities/unique_fd.h"
 
 namespace palvine {
 namespace {
@@ -44,6 +47,51 @@ StoreState& Store() {
   static StoreState* state = new StoreState();
   return *state;
 }
+
+// How many StoreFileLocks this thread holds: a load inside a save must not
+// wait for the lock the save already holds.
+thread_local int tStoreLockDepth = 0;
+
+// The exclusive lock of the store between processes of the user, held across
+// re-reading, changing and writing the store so that no process writes over
+// a change it never read. Released when the descriptor closes, also when the
+// process dies.
+class StoreFileLock {
+ public:
+  StoreFileLock() = default;
+  StoreFileLock(const StoreFileLock&) = delete;
+  StoreFileLock& operator=(const StoreFileLock&) = delete;
+  ~StoreFileLock() {
+    if (taken_) --tStoreLockDepth;
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Blocks until the lock is held; false with `cause` when the lock file
+  // cannot be opened or locked.
+  bool Take(std::string& cause) {
+    if (tStoreLockDepth == 0) {
+      std::string path = StoreFilePath() + std::string(kStoreLockSuffix);
+      UniqueFd fd(OpenOwnDataFile(path, O_RDWR | O_CREAT, 0600, cause));
+      if (!fd) return false;
+      int result;
+      do {
+        result = ::flock(fd.get(), LOCK_EX);
+      } while (result != 0 && errno == EINTR);
+      if (result != 0) {
+        cause = SystemErrorText("lock", path, errno);
+        return false;
+      }
+      fd_ = fd.release();
+    }
+    ++tStoreLockDepth;
+    taken_ = true;
+    return true;
+  }
+
+ private:
+  int fd_ = -1;  // only in the outermost holder of this thread
+  bool taken_ = false;
+};
 
 bool SameTime(const std::optional<timespec>& a, const timespec& b) {
   return a.has_value() && a->tv_sec == b.tv_sec && a->tv_nsec == b.tv_nsec;
@@ -154,7 +202,9 @@ void LoadDataFileLocked(StoreState& state) {
   state.failedStamp = std::move(stamp);
 }
 
-void SyncLocked(StoreState& state) {
+// With `reread` the file is read even when its time looks unchanged: two
+// writes within one tick of the file clock leave the same time behind.
+void SyncLocked(StoreState& state, bool reread = false) {
   timespec modified{};
   switch (StatStore(StoreFilePath(), modified)) {
     case StatResult::Missing:
@@ -166,7 +216,7 @@ void SyncLocked(StoreState& state) {
     case StatResult::Failed:
       return;  // keep the list; the next call tries again
     case StatResult::Exists:
-      if (!SameTime(state.lastModTime, modified)) LoadDataFileLocked(state);
+      if (reread || !SameTime(state.lastModTime, modified)) LoadDataFileLocked(state);
       return;
   }
 }
@@ -193,6 +243,32 @@ std::string SetAsideUnreadableLocked(StoreState& state, const std::string& path)
   return {};
 }
 
+bool EncryptStore(const SecureBytes& plaintext, SecureBytes& encrypted, std::string& error) {
+  if (!encryption::EncryptBytesWithSecureGPG(plaintext, encrypted, error)) {
+    log::Error(Str(kFailedProtecting, error));
+    return false;
+  }
+  return true;
+}
+
+bool WriteStore(const SecureBytes& encrypted, const std::string& path, std::string& error) {
+  // A store the user cannot write stays as it is, as writing in place would.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0) {
+      error = SystemErrorText("open", path, S_ISDIR(info.st_mode) ? EISDIR : errno);
+      log::Error(Str(kFailedWriting, error));
+      return false;
+    }
+  }
+  // Owner-only whatever the mode of the file it replaces: it holds every secret.
+  if (!WriteFileAtomically(path, encrypted, 0600, error)) {
+    log::Error(Str(kFailedWriting, error));
+    return false;
+  }
+  return true;
+}
+
 // The caller holds storeFileMutex. Returns the failure cause, empty on success.
 std::string SaveDataFileLocked(StoreState& state) {
   ++state.generation;  // the list was changed by the caller (and may be restored)
@@ -200,12 +276,20 @@ std::string SaveDataFileLocked(StoreState& state) {
   Write(writer, state.savedProfiles);
   SecureBytes plaintext = writer.TakeBytes();
   std::string path = StoreFilePath();
-  std::string error = SetAsideUnreadableLocked(state, path);
+  // Encrypted first: a save that cannot be written leaves the store where it
+  // is, even one the last read could not open.
+  SecureBytes encrypted;
+  std::string error;
+  if (!EncryptStore(plaintext, encrypted, error)) {
+    log::Error(kErrorSaving);
+    return error;
+  }
+  error = SetAsideUnreadableLocked(state, path);
   if (!error.empty()) {
     log::Error(kErrorSaving);
     return error;
   }
-  if (!SaveDataToFile(plaintext, path, error)) {
+  if (!WriteStore(encrypted, path, error)) {
     log::Error(kErrorSaving);
     return error;
   }
@@ -217,6 +301,18 @@ std::string SaveDataFileLocked(StoreState& state) {
   }
   state.lastModTime = modified;
   return {};
+}
+
+// Every change of the store starts here: the store lock, then the file as it
+// is now. Logs the failure as a failed write does.
+bool LockAndRereadLocked(StoreState& state, StoreFileLock& lock, std::string& cause) {
+  if (!lock.Take(cause)) {
+    log::Error(Str(kFailedWriting, cause));
+    log::Error(kErrorSaving);
+    return false;
+  }
+  SyncLocked(state, true);
+  return true;
 }
 
 bool SameToken(const PalvineProfile& a, const PalvineProfile& b) {
@@ -257,33 +353,18 @@ bool LoadDataFromFile(const std::string& path, SecureBytes& plaintext, std::stri
   }
   if (usedLegacy) {
     log::Info(Str(kLegacyDetected, path));
+    // The migration rewrites the store: it reads the file again under the
+    // store lock, so a save of another process in between is kept.
     std::string cause;
-    if (!encryption::MigrateEncryptedFile(path, cause)) log::Error(Str(kMigrationFailed, cause));
+    StoreFileLock lock;
+    if (!lock.Take(cause) || !encryption::MigrateEncryptedFile(path, cause)) log::Error(Str(kMigrationFailed, cause));
   }
   return true;
 }
 
 bool SaveDataToFile(const SecureBytes& plaintext, const std::string& path, std::string& error) {
   SecureBytes encrypted;
-  if (!encryption::EncryptBytesWithSecureGPG(plaintext, encrypted, error)) {
-    log::Error(Str(kFailedProtecting, error));
-    return false;
-  }
-  // A store the user cannot write stays as it is, as writing in place would.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0) {
-      error = SystemErrorText("open", path, S_ISDIR(info.st_mode) ? EISDIR : errno);
-      log::Error(Str(kFailedWriting, error));
-      return false;
-    }
-  }
-  // Owner-only whatever the mode of the file it replaces: it holds every secret.
-  if (!WriteFileAtomically(path, encrypted, 0600, error)) {
-    log::Error(Str(kFailedWriting, error));
-    return false;
-  }
-  return true;
+  return EncryptStore(plaintext, encrypted, error) && WriteStore(encrypted, path, error);
 }
 
 void syncDataFile() {
@@ -318,7 +399,9 @@ bool SaveCurrentProfile() {
   StoreState& state = Store();
   const PalvineProfile& current = Engine().CurrentProfile;
   std::lock_guard guard(state.storeFileMutex);
-  SyncLocked(state);
+  StoreFileLock lock;
+  std::string cause;
+  if (!LockAndRereadLocked(state, lock, cause)) return false;
   std::vector<PalvineProfile> before = state.savedProfiles;
   bool matched = false;
   for (PalvineProfile& stored : state.savedProfiles) {
@@ -346,7 +429,12 @@ bool DeleteCurrentProfile() {
   }
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
-  SyncLocked(state);
+  StoreFileLock lock;
+  std::string cause;
+  if (!LockAndRereadLocked(state, lock, cause)) {
+    log::Error(Str(kFailedSavingData, cause));
+    return false;
+  }
   const std::string& organization = current.MuserInfo.MorganizationName;
   auto& list = state.savedProfiles;
   auto found = std::find_if(list.begin(), list.end(), [&](const PalvineProfile& p) {
@@ -359,7 +447,7 @@ bool DeleteCurrentProfile() {
   PalvineProfile removed = *found;
   auto position = found - list.begin();
   list.erase(found);
-  std::string cause = SaveDataFileLocked(state);
+  cause = SaveDataFileLocked(state);
   if (!cause.empty()) {
     list.insert(list.begin() + position, std::move(removed));
     ++state.generation;
@@ -373,7 +461,12 @@ bool DeleteCurrentProfile() {
 bool RevokeCurrentProfile(int64_t index, bool revoked) {
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
-  SyncLocked(state);
+  StoreFileLock lock;
+  std::string cause;
+  if (!LockAndRereadLocked(state, lock, cause)) {
+    log::Error(Str(kFailedToSaveProfile, cause));
+    return false;
+  }
   if (index < 0 || index >= static_cast<int64_t>(state.savedProfiles.size())) {
     log::Error(kInvalidProfileIndex);
     return false;
@@ -381,7 +474,7 @@ bool RevokeCurrentProfile(int64_t index, bool revoked) {
   PalvineProfile& stored = state.savedProfiles[static_cast<size_t>(index)];
   bool before = stored.MIsRevoked;
   stored.MIsRevoked = revoked;
-  std::string cause = SaveDataFileLocked(state);
+  cause = SaveDataFileLocked(state);
   if (!cause.empty()) {
     stored.MIsRevoked = before;
     ++state.generation;

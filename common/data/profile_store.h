@@ -15,6 +15,9 @@ namespace palvine {
 
 inline constexpr std::string_view kStoreFileName = "profiles.wyqdata";
 inline constexpr std::string_view kUnreadableSuffix = ".unreadable-";
+// The store file's name followed by this names the lock file that every
+// change of the store holds, across processes.
+inline constexpr std::string_view kStoreLockSuffix = ".lock";
 
 // Log texts.
 inline constexpr std::string_view kNoProfilesExist = "No profiles exist";

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "common/utilities/data_folder.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
 
@@ -138,6 +139,12 @@ void Init(std::string_view name, std::string_view folder) {
   std::string path = std::string(folder) + "/" + std::string(name) + ".log";
   std::string backup = path + ".old";
 
+  // The folder is made the user's alone before anything in it is opened, and
+  // a log another user made or can write is set aside: a descriptor opened
+  // on it earlier must not see a line of this run.
+  bool madePrivate = SecureExistingFolder(std::string(folder)) == FolderState::kMadePrivate;
+  std::string setAside = SetAsideUntrustedFile(path);
+
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kRotateAbove) {
     if (::unlink(backup.c_str()) != 0) WritePlainToStderr("[INFO]:" + std::string(kErrorRemoving) + backup);
@@ -147,7 +154,7 @@ void Init(std::string_view name, std::string_view folder) {
 
   // Never through a planted link, never blocked on a FIFO.
   std::string cause;
-  int fd = OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT, 0600, cause);
+  int fd = OpenOwnDataFile(path, O_RDWR | O_APPEND | O_CREAT, 0600, cause, &setAside);
   if (fd < 0) {
     WritePlainToStderr(std::string(kErrorOpening) + cause);
     std::_Exit(1);
@@ -162,6 +169,8 @@ void Init(std::string_view name, std::string_view folder) {
   }
   Info(kStartBanner);
   Info(std::string(kInitializing) + state.moduleName);
+  if (madePrivate) Warn(std::string(kDataFolderRestricted) + std::string(folder));
+  if (!setAside.empty()) Warn(std::string(kUntrustedSetAside) + setAside);
 }
 
 void Close() {

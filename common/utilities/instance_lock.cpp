@@ -50,9 +50,17 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& caus
   return fd && ReadAll(fd.get(), path, text, cause);
 }
 
+// A params file another user could have written is never taken as a link.
+bool ReadOwnFile(const std::string& path, std::string& text, std::string& cause) {
+  text.clear();
+  UniqueFd fd(OpenOwnDataFile(path, O_RDONLY, 0, cause));
+  return fd && ReadAll(fd.get(), path, text, cause);
+}
+
 bool WriteWholeFile(const std::string& path, std::string_view text, std::string& cause) {
   // In place rather than by rename: the running window watches this very file.
-  UniqueFd fd(OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600, cause));
+  // Never into a file another user can read or still holds open.
+  UniqueFd fd(OpenOwnDataFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600, cause));
   if (!fd) return false;
   if (!WriteAllAt(fd.get(), text, 0)) {
     cause = SystemErrorText("write", path, errno);
@@ -102,7 +110,9 @@ LockOutcome SingleInstance_Lock(const std::string& lockPath, std::string_view te
   LockState& state = State();
   std::lock_guard guard(state.mutex);
   for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-    UniqueFd fd(OpenRegularFile(lockPath, O_WRONLY | O_CREAT, 0600, cause));
+    // A lock file of another user, and the lock held on it, stands for no
+    // instance of ours.
+    UniqueFd fd(OpenOwnDataFile(lockPath, O_WRONLY | O_CREAT, 0600, cause));
     if (!fd) return LockOutcome::kFailed;
     int result;
     do {
@@ -142,7 +152,7 @@ bool SingleInstance_QParams(const std::string& lockPath, std::string_view text, 
 }
 
 bool SingleInstance_GetParams(const std::string& lockPath, std::string& text, std::string& cause) {
-  return ReadWholeFile(lockPath + std::string(kParamsFileSuffix), text, cause);
+  return ReadOwnFile(lockPath + std::string(kParamsFileSuffix), text, cause);
 }
 
 void SingleInstance_Unlock(const std::string& lockPath) {

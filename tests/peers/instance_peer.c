@@ -6,7 +6,10 @@
  *   once [argument]        start, print the result, exit without stopping
  *   spawn-hold             start, run /bin/sleep 60, print "<result> <pid>", wait to be killed
  *   loop <seconds> <mark>  start and stop for a while; exit 3 when two holders overlap
- *   sendlogs               print the result of Lib_SendLogs */
+ *   sendlogs               print the result of Lib_SendLogs
+ *   app [argument]         the window's start: open the log in ~/.selvo-palvine,
+ *                          start, print the result; the first instance then
+ *                          waits for a line or EOF and stops; exit 2 otherwise */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -112,6 +115,21 @@ int main(int argc, char** argv) {
     for (;;) pause();
   }
   if (strcmp(command, "loop") == 0 && argc > 3) return Loop(atof(argv[2]), argv[3]);
+  if (strcmp(command, "app") == 0) {
+    const char* home = getenv("HOME");
+    char folder[4096];
+    snprintf(folder, sizeof folder, "%s/.selvo-palvine", home != NULL ? home : "");
+    if (!Lib_LogInit("ui", folder)) return 2;
+    int64_t result = Lib_StartInstance(argument);
+    printf("%lld\n", (long long)result);
+    if (result == 0) {
+      WaitForLine();
+      Lib_StopInstance();
+      printf("stopped\n");
+    }
+    Lib_LogClose();
+    return result == 0 ? 0 : 2;
+  }
   if (strcmp(command, "sendlogs") == 0) {
     printf("%lld\n", (long long)Lib_SendLogs());
     return 0;

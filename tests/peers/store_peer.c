@@ -1,0 +1,45 @@
+/* Test peer for the profile store shared by processes: one engine process
+ * driven through palvine.h alone. Reads one command a line from the FIFO
+ * named by its argument and answers each on standard output; the engine's log
+ * lines go to standard error.
+ *
+ *   add <link>                 Lib_ProfileAdd; prints "added 1" or "added 0"
+ *   revoke <index> <0|1>       Lib_RevokeCurrentProfile; prints "revoked 1" or "revoked 0"
+ *   count                      prints "count <n>" */
+#define _GNU_SOURCE
+#include <stdbool.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "palvine.h"
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, NULL, _IOLBF, 0);
+  if (argc < 2) return 64;
+  printf("ready\n");
+  FILE* commands = fopen(argv[1], "r");
+  if (commands == NULL) return 65;
+  char line[8192];
+  while (fgets(line, sizeof line, commands) != NULL) {
+    line[strcspn(line, "\n")] = '\0';
+    if (strncmp(line, "add ", 4) == 0) {
+      char* out = NULL;
+      Lib_ProfileAdd(line + 4, &out);
+      /* The document arrives encoded once more as a JSON string. */
+      bool added = out != NULL && strstr(out, "result\\\": true") != NULL;
+      free(out);
+      printf("added %d\n", added ? 1 : 0);
+    } else if (strncmp(line, "revoke ", 7) == 0) {
+      long long index = 0;
+      int revoked = 0;
+      if (sscanf(line + 7, "%lld %d", &index, &revoked) != 2) return 66;
+      printf("revoked %d\n", Lib_RevokeCurrentProfile(index, revoked != 0) ? 1 : 0);
+    } else if (strcmp(line, "count") == 0) {
+      printf("count %lld\n", (long long)Lib_ProfileCount());
+    } else {
+      return 67;
+    }
+  }
+  return 0;
+}
