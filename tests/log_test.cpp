@@ -130,7 +130,9 @@ TEST(Log, ALogOthersCouldWriteIsSetAsideAfterTheFolderIsClosed) {
     std::string path = dir / "ui.log";
     WriteFile(path, "earlier line\n");
     ASSERT_EQ(chmod(path.c_str(), c.logMode), 0) << c.name;
-    if (c.otherOwner) ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << c.name;
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << c.name;
+    }
     ASSERT_EQ(chmod(dir.path().c_str(), c.folderMode), 0) << c.name;
     ASSERT_TRUE(Lib_LogInit("ui", dir.path().c_str())) << c.name;
     Info("this run");
