@@ -324,6 +324,7 @@ TEST_F(ProfileStore, AStoreOthersCouldHaveWrittenIsSetAsideAndTheNewOneIsOwnerOn
     bool needsRoot;
   } cases[] = {
       {"writable by others", [](const std::string& p) { return chmod(p.c_str(), 0666); }, kWritableByOthers, false},
+      {"writable by the group", [](const std::string& p) { return chmod(p.c_str(), 0620); }, kWritableByOthers, false},
       {"owned by another user", [](const std::string& p) { return chown(p.c_str(), 65534, 65534); },
        kOwnedByAnotherUser, true},
       {"a FIFO", [](const std::string& p) { return unlink(p.c_str()) == 0 ? mkfifo(p.c_str(), 0600) : -1; },
