@@ -143,6 +143,10 @@ void ProfileAddAsync(std::string_view link) {
   } catch (const std::exception& e) {
     Guarded("the profile add's start", [&] { log::Error(std::string(kBackgroundStartFailed) + e.what()); });
     run(std::move(copy));
+  } catch (...) {
+    // Whatever else the start threw, the add must still end through `run`.
+    Guarded("the profile add's start", [] { log::Error(std::string(kBackgroundStartFailed) + "unknown exception"); });
+    run(std::move(copy));
   }
   Erase(copy);
 }

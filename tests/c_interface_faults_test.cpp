@@ -2,14 +2,16 @@
 // every call must come back with its result or its failure value, and the
 // engine must go on working afterwards. The fault is an allocation that
 // fails: this program replaces the global allocator so that the k-th
-// allocation after arming throws std::bad_alloc, wherever it happens (the
-// standard library, nlohmann-json, our own code).
+// allocation after arming throws, wherever it happens (the standard library,
+// nlohmann-json, our own code): std::bad_alloc, or a value of another type,
+// which a handler for std::exception alone would let through.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "common/data/https_client.h"
@@ -24,10 +26,24 @@ namespace {
 // Allocations left before one throws; negative: none throws.
 std::atomic<long> gAllocationsLeft{-1};
 
+enum class Thrown { kBadAlloc, kInt, kOtherType };
+std::atomic<Thrown> gThrown{Thrown::kBadAlloc};
+struct NotAStdException {
+  int code;
+};
+
 }  // namespace
 
 void* operator new(std::size_t size) {
   if (gAllocationsLeft.load(std::memory_order_relaxed) >= 0 && gAllocationsLeft.fetch_sub(1) == 0) {
+    switch (gThrown.load()) {
+      case Thrown::kInt:
+        throw 7;
+      case Thrown::kOtherType:
+        throw NotAStdException{7};
+      case Thrown::kBadAlloc:
+        break;
+    }
     throw std::bad_alloc();
   }
   void* block = std::malloc(size == 0 ? 1 : size);
@@ -78,6 +94,8 @@ struct Row {
   std::function<void(Outcome&)> call;
   // Judges the outcome: the normal result or the failure value.
   std::function<bool(Outcome&)> accept;
+  // Every allocation of the call fails in turn, not a spread of them.
+  bool everyAllocation = false;
 };
 
 std::function<bool(Outcome&)> TextIsOr(const std::string& normal) {
@@ -87,21 +105,38 @@ std::function<bool(Outcome&)> TextIsOr(const std::string& normal) {
   };
 }
 
-class CInterfaceFaults : public testing::Test {
+// What the failing allocation throws, and how the ERRO line names it.
+struct ThrownKind {
+  const char* name;
+  Thrown thrown;
+  const char* cause;
+};
+
+void PrintTo(const ThrownKind& kind, std::ostream* out) { *out << kind.name; }
+
+class CInterfaceFaults : public testing::TestWithParam<ThrownKind> {
  protected:
   void SetUp() override {
     https::SetWaitLimitsForTesting(std::chrono::seconds(5), std::chrono::seconds(5));
     ASSERT_EQ(test::AddProfileNow(world_.Link()), 100);
+    gThrown = GetParam().thrown;
   }
-  void TearDown() override { https::ResetWaitLimitsForTesting(); }
+  void TearDown() override {
+    gThrown = Thrown::kBadAlloc;
+    https::ResetWaitLimitsForTesting();
+  }
 
   ProvisioningWorld world_;
 };
 
-TEST_F(CInterfaceFaults, ThrowingDependencyGivesTheFailureValue) {
+TEST_P(CInterfaceFaults, ThrowingDependencyGivesTheFailureValue) {
   Outcome missing;
   missing.result = Lib_ProfileDelete(7, &missing.text);
   const std::string link = world_.Link("token-2");
+  // An add that ends at its first step, so that every allocation of it can
+  // fail in turn: also those before that step's code is published, while the
+  // window reads 0, "in progress".
+  const std::string unparsable = "selvodp://provision?nothing=here";
   auto finalCode = [](Outcome& o) {
     std::free(o.text);
     o.text = nullptr;
@@ -134,13 +169,20 @@ TEST_F(CInterfaceFaults, ThrowingDependencyGivesTheFailureValue) {
        },
        finalCode},
       {"Lib_ProfileRefresh", [](Outcome&) { Lib_ProfileRefresh(0); }, finalCode},
+      {"Lib_ProfileAddAsync of a link that does not parse",
+       [&](Outcome&) {
+         Lib_ProfileAddAsync(unparsable.c_str());
+         WaitForBackgroundAdd();
+       },
+       finalCode, true},
   };
+  world_.TakeLog();
   for (const auto& row : rows) {
     SCOPED_TRACE(row.function);
     // The k-th allocation of the call fails, for k spread over all of it,
     // until k passes the call's last allocation.
     int fired = 0;
-    for (long k = 0;; k = k < 8 ? k + 1 : k * 2) {
+    for (long k = 0;; k = row.everyAllocation || k < 8 ? k + 1 : k * 2) {
       Outcome outcome;
       bool threw = CallWithFailingAllocation(k, [&] { row.call(outcome); });
       EXPECT_TRUE(row.accept(outcome)) << "k = " << k;
@@ -152,13 +194,27 @@ TEST_F(CInterfaceFaults, ThrowingDependencyGivesTheFailureValue) {
     EXPECT_EQ(Lib_ProfileCount(), 1);
     EXPECT_FALSE(test::TakeText(Lib_ProfileList).empty());
   }
-  EXPECT_NE(world_.LogText().find("[ERRO]:" + std::string(kUnexpectedFailure)), std::string::npos);
+  // What was thrown was caught and named.
+  int named = 0;
+  for (const std::string& line : world_.TakeLog()) {
+    if (line.starts_with("[ERRO]:" + std::string(kUnexpectedFailure)) &&
+        line.ends_with(": " + std::string(GetParam().cause)))
+      ++named;
+  }
+  EXPECT_GT(named, 0);
   // A whole add still works after all of it.
   Lib_ProfileAddAsync(world_.Link("token-3").c_str());
   WaitForBackgroundAdd();
   EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
   EXPECT_EQ(Lib_ProfileCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Thrown, CInterfaceFaults,
+                         testing::Values(ThrownKind{"bad_alloc", Thrown::kBadAlloc, "std::bad_alloc"},
+                                         // Values a handler for std::exception alone lets through.
+                                         ThrownKind{"int", Thrown::kInt, "unknown exception"},
+                                         ThrownKind{"other_type", Thrown::kOtherType, "unknown exception"}),
+                         [](const testing::TestParamInfo<ThrownKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace palvine

@@ -186,6 +186,7 @@ TEST_F(Encryption, AKeyOthersCouldHaveWrittenIsNeverUsed) {
     std::string_view cause;
   } cases[] = {
       {"writable by others", [&] { return chmod(KeyPath().c_str(), 0666) == 0; }, kWritableByOthers},
+      {"writable by the group", [&] { return chmod(KeyPath().c_str(), 0620) == 0; }, kWritableByOthers},
       {"owned by another user", [&] { return chown(KeyPath().c_str(), 65534, 65534) == 0; }, kOwnedByAnotherUser},
       {"a symbolic link", [&] {
          WriteFile(home_ / "elsewhere.pem", planted);

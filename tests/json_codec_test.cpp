@@ -235,6 +235,7 @@ TEST(Rfc3339, RoundTripsOffsetsFractionsAndTheZeroTime) {
       {"2026-03-01T10:20:30.500+00:00", "2026-03-01T10:20:30.5Z"},
       {"0001-01-01T00:00:00Z", "0001-01-01T00:00:00Z"},
       {"2024-02-29T23:59:59Z", "2024-02-29T23:59:59Z"},
+      {"2000-02-29T12:00:00Z", "2000-02-29T12:00:00Z"},  // every 400th year is a leap year
   };
   for (const auto& c : cases) {
     Time t;
@@ -247,7 +248,9 @@ TEST(Rfc3339, RoundTripsOffsetsFractionsAndTheZeroTime) {
   Time t;
   ASSERT_TRUE(ParseRfc3339("1970-01-01T02:00:00+02:00", t));
   EXPECT_EQ(t.unixSeconds, 0);
-  for (const char* bad : {"2026-02-30T00:00:00Z", "2026-03-01 10:20:30Z", "2026-03-01T10:20:30", "2026-03-01T10:20:30.Z",
+  // 1900 and 2100: a year divisible by 100 but not by 400 has no 29 February.
+  for (const char* bad : {"2026-02-30T00:00:00Z", "1900-02-29T00:00:00Z", "2100-02-29T00:00:00Z",
+                          "2026-03-01 10:20:30Z", "2026-03-01T10:20:30", "2026-03-01T10:20:30.Z",
                           "2026-03-01T10:20:30+0200", "x"}) {
     EXPECT_FALSE(ParseRfc3339(bad, t)) << bad;
   }

@@ -314,6 +314,50 @@ TEST_F(ProfileStore, AnUnreadableStoreIsReadOnceWhileNothingChangesAndNeverGains
   EXPECT_EQ(GetProfileByIndex(0).MuserInfo.MorganizationName, "Org A");
 }
 
+// A store that opens but holds no profile list is as unreadable as one that
+// does not open: read and logged once while it stays, never overwritten.
+TEST_F(ProfileStore, AStoreThatDecryptsButDoesNotDecodeIsSetAsideNotOverwritten) {
+  struct Case {
+    const char* name;
+    const char* plaintext;
+    std::string_view logged;
+  } cases[] = {
+      {"not JSON", "{not json", kCorruptJson},
+      {"an object, not a list", R"({"mConfigEndPointUrl":"https://a/config"})", kLegacyConversionError},
+      {"a list of texts", R"(["https://a/config"])", kLegacyConversionError},
+      {"a profile with a field of another type", R"([{"mConfigEndPointUrl":5}])", kLegacyFinalFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RemoveTree(home_ / ".selvo-palvine");
+    ResetProfileStoreForTesting();
+    SetWorking("https://a/config", "tok-a", "Org A");
+    ASSERT_TRUE(SaveCurrentProfile());
+    WritePlaintextStore(c.plaintext);
+    std::string original = ReadFile(StorePath());
+    log_.Take();
+    EXPECT_EQ(GetProfileCount(), 1);  // the list in memory stays
+    EXPECT_TRUE(Contains(log_.Take(), "[ERRO]:" + std::string(c.logged)));
+    for (int i = 0; i < 99; ++i) {
+      EXPECT_EQ(GetProfileCount(), 1);
+      EXPECT_EQ(Lib_ProfileCount(), 1);
+    }
+    EXPECT_EQ(log_.Take(), std::vector<std::string>{}) << "the same store was decoded and logged again";
+    SetWorking("https://b/config", "tok-b", "Org B");
+    ASSERT_TRUE(SaveCurrentProfile());
+    std::string aside;
+    for (const auto& line : log_.Take()) {
+      auto at = line.find(kUnreadableMovedAside);
+      if (at != std::string::npos) aside = line.substr(at + kUnreadableMovedAside.size());
+    }
+    ASSERT_FALSE(aside.empty()) << "the store was overwritten";
+    EXPECT_EQ(ReadFile(aside), original);
+    ResetProfileStoreForTesting();
+    ASSERT_EQ(GetProfileCount(), 2);
+    EXPECT_EQ(GetProfileByIndex(1).MuserInfo.MorganizationName, "Org B");
+  }
+}
+
 // Files another user could have planted or changed are never trusted with
 // the user's secrets: such a store is set aside and the new one is owner-only.
 TEST_F(ProfileStore, AStoreOthersCouldHaveWrittenIsSetAsideAndTheNewOneIsOwnerOnly) {
@@ -324,6 +368,7 @@ TEST_F(ProfileStore, AStoreOthersCouldHaveWrittenIsSetAsideAndTheNewOneIsOwnerOn
     bool needsRoot;
   } cases[] = {
       {"writable by others", [](const std::string& p) { return chmod(p.c_str(), 0666); }, kWritableByOthers, false},
+      {"writable by the group", [](const std::string& p) { return chmod(p.c_str(), 0620); }, kWritableByOthers, false},
       {"owned by another user", [](const std::string& p) { return chown(p.c_str(), 65534, 65534); },
        kOwnedByAnotherUser, true},
       {"a FIFO", [](const std::string& p) { return unlink(p.c_str()) == 0 ? mkfifo(p.c_str(), 0600) : -1; },

@@ -80,6 +80,15 @@ TEST(SecureText, FreedCopiesOfSecretsHoldNoneOfTheirBytes) {
          PalvineProfile copy = list.back();
        },
        true},
+      // Longer than the small-string buffer, so the text lives in a heap
+      // block; the secret after a prefix, as emptying the string alone
+      // overwrites its first byte with the terminator.
+      {"plain string erased before it is freed",
+       [](const std::string& s) {
+         std::string copy = "password=" + s;
+         Erase(copy);
+       },
+       true},
       {"link and token records",
        [](const std::string& s) {
          BrowserRedirectData link;

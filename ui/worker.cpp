@@ -3,7 +3,23 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+
+namespace {
+
+std::atomic<bool> gHoldUntilReturned{false};
+
+// Under the test seam, returns only once the call has returned and its
+// thread has emitted `finished`.
+void StartCall(QThread& thread) {
+  thread.start(QThread::InheritPriority);
+  if (gHoldUntilReturned.load()) thread.wait();
+}
+
+}  // namespace
+
+void setRunOnWorkerHoldsUntilReturned(bool hold) { gHoldUntilReturned = hold; }
 
 void runOnWorker(std::function<void()> call) {
   QEventLoop loop;
@@ -11,7 +27,7 @@ void runOnWorker(std::function<void()> call) {
   // Queued and connected before start(): a call that ends before exec() has
   // begun still ends the loop, and a direct quit() from the worker would be lost.
   QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-  thread->start(QThread::InheritPriority);
+  StartCall(*thread);
   loop.exec();
   // The loop also ends when the application quits (its window closed); the
   // call's thread must still end before it is destroyed.

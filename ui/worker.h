@@ -10,4 +10,8 @@
 // window busy first: timers, paints and input are served meanwhile.
 void runOnWorker(std::function<void()> call);
 
+// For tests: while set, the window thread enters the loop only once the call
+// has returned, the order in which a quick call outruns the loop.
+void setRunOnWorkerHoldsUntilReturned(bool hold);
+
 #endif  // WORKER_H

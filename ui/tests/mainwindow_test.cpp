@@ -489,7 +489,21 @@ class MainWindowTest : public QObject {
   }
 
   // Calls that end before the nested loop has begun to wait must not hang it.
+  void runOnWorkerCompletesInstantCalls_data() {
+    QTest::addColumn<bool>("returnedFirst");
+    QTest::addColumn<int>("count");
+    QTest::newRow("racing the loop") << false << 500;
+    // Every call has returned before the loop is entered: the order in which
+    // `finished` is missed by a loop that connected to it too late.
+    QTest::newRow("returned before the loop") << true << 50;
+  }
   void runOnWorkerCompletesInstantCalls() {
+    QFETCH(bool, returnedFirst);
+    QFETCH(int, count);
+    setRunOnWorkerHoldsUntilReturned(returnedFirst);
+    struct Release {
+      ~Release() { setRunOnWorkerHoldsUntilReturned(false); }
+    } release;
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
       for (int i = 0; i < 1200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -499,10 +513,10 @@ class MainWindowTest : public QObject {
       }
     });
     int calls = 0;
-    for (int i = 0; i < 500; ++i) runOnWorker([&] { ++calls; });
+    for (int i = 0; i < count; ++i) runOnWorker([&] { ++calls; });
     done = true;
     watchdog.join();
-    QCOMPARE(calls, 500);
+    QCOMPARE(calls, count);
   }
 
   // The call below ends only once a 10 ms timer of the window thread has
