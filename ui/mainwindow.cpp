@@ -322,7 +322,8 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     processing->setProgress(360);
     stopProgressTimer();
     announceWidget(processing);
-    mAddSuccessTimer->start(addSuccessDelayMs);
+    // A window closed meanwhile goes away now instead.
+    if (!mQuitPending) mAddSuccessTimer->start(addSuccessDelayMs);
     finishAdd();
   } else if (percent < 0) {
     processing->setProgress(percent);
