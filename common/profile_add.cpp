@@ -1,6 +1,7 @@
 #include "common/profile_add.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "common/data/browser_link.h"
 #include "common/data/engine_state.h"
 #include "common/data/est.h"
+#include "common/data/https_client.h"
 #include "common/data/network_config.h"
 #include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
@@ -114,6 +116,15 @@ void WaitForBackgroundAdd() {
 }
 
 void ProfileAddAsync(std::string_view link) {
+  static std::once_flag exitWait;
+  std::call_once(exitWait, [] {
+    // A process that ends right after the final code would tear down the TLS
+    // library and the engine's state under the add's last post: exit waits
+    // for the add first. Handlers run in reverse order, so the TLS library's
+    // own clean-up is registered before this one.
+    https::GlobalInit();
+    std::atexit([] { WaitForBackgroundAdd(); });
+  });
   std::string copy(link);
   BackgroundAdd& background = Background();
   {

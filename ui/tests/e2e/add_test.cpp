@@ -2,8 +2,8 @@
 // test service, the local network service's stand-in and a NetworkManager
 // mock, in a temporary HOME. A link reaches the profile list with its card; a
 // refused token fails at the first step; and the program closed during an
-// add hides its window and ends only after the add's final code, while the
-// engine's last post to the service still waits for its answer.
+// add hides its window and ends after the add's final code, once the
+// engine's last post to the service has had its answer.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -121,9 +121,9 @@ class AddEndToEndTest : public QObject {
     window.reset();
   }
 
-  // The program itself: closed during an add, its window hides at once and
-  // the process ends only after the add's final code, and cleanly while the
-  // service still holds its answer to the engine's post of the add's event.
+  // The program itself: closed during an add, its window hides at once; the
+  // window closes after the add's final code, and the process ends cleanly
+  // once the service has answered the engine's post of the add's event.
   void closeDuringTheAddEndsAfterTheFinalCode() {
     // The service holds its answer to the event until the program has ended.
     ProvisioningWorld world({R"({"events": {"status": 204, "gate": "events"}})", true});
@@ -133,9 +133,20 @@ class AddEndToEndTest : public QObject {
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(world.Link())});
     QVERIFY(program.waitForStarted());
-    QVERIFY2(program.waitForFinished(2 * kAddWait), "the program did not end");
+    QString errors;
+    auto seen = [&](const QString& text) {
+      errors += QString::fromLocal8Bit(program.readAllStandardError());
+      return errors.contains(text);
+    };
+    // Closed after the final code; the process still waits for the post.
+    QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("palvine: add ended")) ||
+                                 program.state() == QProcess::NotRunning, kAddWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QString::fromStdString(world.LogText()).contains(QLatin1String("Main Window is closed, Exiting")), kAddWait);
+    QCOMPARE(program.state(), QProcess::Running);
     world.service().OpenGate("events");
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(program.waitForFinished(kAddWait), "the program did not end");
+    seen(QString());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(errors));
     QVERIFY2(!errors.contains(QLatin1String("Sanitizer")), qPrintable(errors));
