@@ -26,12 +26,22 @@ struct BackgroundAdd {
   std::mutex mutex;
   std::condition_variable ended;
   bool running = false;
+  // The last add's thread, joined once it has ended: only then have the TLS
+  // library's per-thread states been released.
+  std::mutex threadMutex;
+  std::thread thread;
 };
 
 // Never destroyed: the background add may outlive static destruction.
 BackgroundAdd& Background() {
   static BackgroundAdd* state = new BackgroundAdd();
   return *state;
+}
+
+// After the last add has published its end.
+void JoinEndedAdd(BackgroundAdd& background) {
+  std::lock_guard lock(background.threadMutex);
+  if (background.thread.joinable()) background.thread.join();
 }
 
 bool InstallWorkingProfile() { return InstallNetworkProfileRPC(Engine().CurrentProfile); }
@@ -111,8 +121,11 @@ std::string ProfileAdd(std::string_view link) {
 
 void WaitForBackgroundAdd() {
   BackgroundAdd& background = Background();
-  std::unique_lock lock(background.mutex);
-  background.ended.wait(lock, [&] { return !background.running; });
+  {
+    std::unique_lock lock(background.mutex);
+    background.ended.wait(lock, [&] { return !background.running; });
+  }
+  JoinEndedAdd(background);
 }
 
 void ProfileAddAsync(std::string_view link) {
@@ -134,6 +147,7 @@ void ProfileAddAsync(std::string_view link) {
     background.ended.wait(lock, [&] { return !background.running; });
     background.running = true;
   }
+  JoinEndedAdd(background);
   // From here on the add must end through `run`, or no later add could start.
   Guarded("the profile add's start", [] { ResetProfileAddStatus(); });  // resets before it logs
   ProfileAuthFailed().store(false);
@@ -150,7 +164,8 @@ void ProfileAddAsync(std::string_view link) {
     state.ended.notify_all();
   };
   try {
-    std::thread(run, copy).detach();
+    std::lock_guard lock(background.threadMutex);
+    background.thread = std::thread(run, copy);
   } catch (const std::exception& e) {
     Guarded("the profile add's start", [&] { log::Error(std::string(kBackgroundStartFailed) + e.what()); });
     run(std::move(copy));
