@@ -268,7 +268,11 @@ void MainWindow::showSpinner(bool on) {
 
 void MainWindow::setBusy(BusyState state) {
   mBusy = state;
-  if (state != BusyState::Idle) return;
+  if (state != BusyState::Idle) {
+    // A new operation: the last add's success step no longer applies.
+    mAddSuccessTimer->stop();
+    return;
+  }
   // Later, from the event loop: the flow that ended the busy state finishes
   // first. A kept link wins over a pending quit.
   if (!mPendingUrl.isEmpty()) {
