@@ -362,7 +362,6 @@ void MainWindow::startAddProfile() {
   setBusy(BusyState::Adding);
   mAddingProfile = true;
   stopProgressTimer();
-  mAddSuccessTimer->stop();
   ui->tabProcessingScreen->reset();
   announceWidget(ui->tabProcessingScreen);
   qDebug("palvine: add started");
@@ -452,7 +451,8 @@ void MainWindow::openReauthenticationPage() {
   if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
     QDesktopServices::openUrl(url);
   } else {
-    WINDOW_LOG(kLogError, QStringLiteral("Re-authentication page not opened: %1").arg(address));
+    // Not the address itself: a service's link may carry a token.
+    WINDOW_LOG(kLogError, QStringLiteral("Re-authentication page not opened: not an https address"));
   }
 }
 

@@ -283,7 +283,7 @@ class AddFlowTest : public QObject {
     QVERIFY(retry);
     retry->click();
 
-    const QString notOpened = QStringLiteral("Re-authentication page not opened: %1").arg(page);
+    const QString notOpened = QStringLiteral("Re-authentication page not opened: not an https address");
     QCOMPARE(mCatcher.opened, opened ? QList<QUrl>{QUrl(page)} : QList<QUrl>{});
     QCOMPARE(CountLog(notOpened, 2), authFailed && !opened ? 1 : 0);
     const auto adds = fake_engine::CallsTo("Lib_ProfileAddAsync");
