@@ -316,14 +316,16 @@ class AddFlowTest : public QObject {
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(10);
     bool ran = false;
+    auto meanwhile = [&] {
+      QTRY_VERIFY(ticks >= 5);
+      QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAdd_clicked");
+      QTest::mouseClick(setUp, Qt::LeftButton);
+      QCOMPARE(Polls(), size_t(0));
+      ran = true;
+    };
     QTimer::singleShot(0, mWindow.get(), [&] {
-      if (fake_engine::WaitForCalls("Lib_ProfileAddAsync", 1)) {
-        QTRY_VERIFY(ticks >= 5);
-        QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAdd_clicked");
-        QTest::mouseClick(setUp, Qt::LeftButton);
-        QCOMPARE(Polls(), size_t(0));
-        ran = true;
-      }
+      // A failed check returns from `meanwhile` only: the call is released.
+      if (fake_engine::WaitForCalls("Lib_ProfileAddAsync", 1)) meanwhile();
       fake_engine::Release("Lib_ProfileAddAsync");
     });
     // Two presses in a row: the second arrives while the first waits.
