@@ -34,8 +34,6 @@
 
 MainWindow* gMainWindow = nullptr;
 
-int MainWindow::addSuccessDelayMs = 5000;
-
 #define WINDOW_LOG(level, message) appLog("mainwindow", __LINE__, (message), (level))
 // Every slot that starts an engine call, navigates, sends logs or acts on a
 // card does nothing while an engine operation runs.
@@ -59,6 +57,8 @@ constexpr char kToastStyle[] =
 constexpr int kMaxParamsReads = 8;
 constexpr int kProgressTickMs = 10;
 constexpr int kProgressDone = 100;
+// The full ring stays this long before the profile list follows.
+constexpr int kAddSuccessDelayMs = 5000;
 constexpr int kToastMs = 10000;
 constexpr char kReconnectToast[] =
     "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
@@ -327,7 +327,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     stopProgressTimer();
     announceWidget(processing);
     // A window closed meanwhile goes away now instead.
-    if (!mQuitPending) mAddSuccessTimer->start(addSuccessDelayMs);
+    if (!mQuitPending) mAddSuccessTimer->start(kAddSuccessDelayMs);
     finishAdd();
   } else if (percent < 0) {
     processing->setProgress(percent);

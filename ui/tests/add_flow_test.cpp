@@ -148,7 +148,6 @@ class AddFlowTest : public QObject {
   void init() {
     fake_engine::Reset();
     mCatcher.opened.clear();
-    MainWindow::addSuccessDelayMs = 5000;
     mWindow = std::make_unique<MainWindow>();
     QVERIFY(ShowActive(mWindow.get()));
     mProcessing = mWindow->findChild<ProcessingScreenForm*>(QStringLiteral("tabProcessingScreen"));
