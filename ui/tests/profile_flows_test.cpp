@@ -1,0 +1,554 @@
+// The window's operations on a stored profile: refresh, delete with its
+// confirmation, More, and what never overlaps (the fake engine fails the test
+// on any two profile operations at once).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "fake_engine.h"
+#include "mainwindow.h"
+#include "profileitemform.h"
+#include "profilescreenform.h"
+#include "selfserviceform.h"
+#include "ui_test_support.h"
+
+namespace {
+
+constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
+constexpr char kSucceeded[] = "{\n \"result\": true,\n \"detail\": \"7. Saving the profile data ..Done\\n\",\n \"error\": null\n}";
+constexpr char kFailed[] = "{\n \"result\": false,\n \"detail\": \"5. Creating certificate ..Failed\\n\",\n \"error\": {}\n}";
+constexpr char kReconnect[] =
+    "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
+    "the app.";
+constexpr char kDeleteFailedToast[] = "Unable to delete the network profile. Please try again later.";
+constexpr char kNoCredentialsToast[] = "Unable to retrieve the network credentials. Please try again later.";
+
+// The engine's profile list with profiles 0 .. count-1.
+std::string ProfileList(int count) {
+  std::string profiles;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) profiles += ", ";
+    profiles += "{\"index\": " + std::to_string(i) + ", \"organization\": \"Acme\", \"friendlyname\": \"Net " +
+                std::to_string(i) + "\", \"ssid\": \"Net " + std::to_string(i) +
+                "\", \"updated\": 1749981600, \"expires\": 1785920400, \"isexpired\": false, "
+                "\"isauthfailed\": false, \"isrevoked\": false}";
+  }
+  return "{\n  \"count\": " + std::to_string(count) + ",\n  \"profiles\": [" + profiles + "]\n}";
+}
+
+// Stored profiles as the engine answers for them.
+void StoreProfiles(int count) {
+  fake_engine::SetText("Lib_ProfileList", ProfileList(count));
+  fake_engine::SetNumber("Lib_ProfileCount", count);
+}
+
+struct LogLine {
+  QString message;
+  int level;
+};
+
+QList<LogLine> WindowLog() {
+  QList<LogLine> lines;
+  for (const fake_engine::Call& call : fake_engine::CallsTo("Lib_Log")) {
+    if (call.arguments[0] != "mainwindow") continue;
+    lines.append({QString::fromLocal8Bit(call.arguments[2].c_str()), std::stoi(call.arguments[3])});
+  }
+  return lines;
+}
+
+int CountLog(const QString& message, int level) {
+  int count = 0;
+  for (const LogLine& line : WindowLog()) count += line.message == message && line.level == level ? 1 : 0;
+  return count;
+}
+
+QStringList ErrorLines() {
+  QStringList errors;
+  for (const LogLine& line : WindowLog()) {
+    if (line.level == 2) errors << line.message;
+  }
+  return errors;
+}
+
+QStringList ToastTexts(MainWindow* window) {
+  QStringList texts;
+  for (QObject* child : window->children()) {
+    auto* label = qobject_cast<QLabel*>(child);
+    if (label && label->objectName() == QLatin1String("toast") && label->isVisible()) texts << label->text();
+  }
+  return texts;
+}
+
+// Names of the engine functions called so far that share the engine's
+// working state, in order.
+QStringList ProfileOperations() {
+  static const QSet<QString> kOperations = {
+      "Lib_ProfileList",     "Lib_ProfileCount",  "Lib_ProfileDelete",       "Lib_ProfileRefresh",
+      "Lib_SSCertificateList", "Lib_RevokeCertificate", "Lib_RevokeCurrentProfile", "Lib_ProfileAddAsync"};
+  QStringList names;
+  for (const fake_engine::Call& call : fake_engine::Calls()) {
+    const QString name = QString::fromStdString(call.function);
+    if (kOperations.contains(name)) names << name;
+  }
+  return names;
+}
+
+ProfileScreenForm* ProfileList(MainWindow* window) {
+  return window->findChild<ProfileScreenForm*>("tabProfileScreen");
+}
+
+ProfileItemForm* Card(MainWindow* window, int index) {
+  for (ProfileItemForm* card : ProfileList(window)->cards()) {
+    if (card->profileIndex() == index) return card;
+  }
+  return nullptr;
+}
+
+// Presses one of the option buttons of the card of profile `index`, as a
+// person does: the card opens, then the button is clicked. Returns once the
+// window's slot has returned.
+bool PressCardButton(MainWindow* window, int index, const char* button) {
+  ProfileItemForm* card = Card(window, index);
+  if (!card) return false;
+  card->toggleOptions(true);
+  auto* target = card->findChild<QAbstractButton*>(button);
+  if (!target) return false;
+  target->click();
+  return true;
+}
+
+QAbstractButton* OverlayButton(MainWindow* window, const char* overlay, const char* button) {
+  QWidget* host = window->findChild<QWidget*>(overlay);
+  return host ? host->findChild<QAbstractButton*>(button) : nullptr;
+}
+
+// Holds `function` inside the fake engine; once the window's call has
+// entered it, runs `meanwhile` (inside the window's nested loop), then
+// releases the call. Checked from a timer, so that the window thread is never
+// blocked while the call has not yet started.
+class HeldCall {
+ public:
+  HeldCall(const char* function, std::function<void()> meanwhile)
+      : mFunction(function), mMeanwhile(std::move(meanwhile)), mBefore(fake_engine::CallsTo(function).size()) {
+    fake_engine::Hold(mFunction);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] {
+      if (fake_engine::CallsTo(mFunction).size() <= mBefore) return;
+      mTimer.stop();
+      mEntered = true;
+      mMeanwhile();
+      fake_engine::Release(mFunction);
+    });
+    mTimer.start(5);
+  }
+  ~HeldCall() { fake_engine::Release(mFunction); }
+  HeldCall(const HeldCall&) = delete;
+  HeldCall& operator=(const HeldCall&) = delete;
+
+  bool entered() const { return mEntered; }
+
+ private:
+  std::string mFunction;
+  std::function<void()> mMeanwhile;
+  size_t mBefore;
+  QTimer mTimer;
+  bool mEntered = false;
+};
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const bool written = file.write(bytes) == bytes.size();
+  file.close();
+  return written;
+}
+
+}  // namespace
+
+class ProfileFlowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir mDir;
+  std::unique_ptr<MainWindow> mWindow;
+
+  // A shown, active window on the profile list with `count` cards.
+  MainWindow* ListWindow(int count) {
+    StoreProfiles(count);
+    mWindow = std::make_unique<MainWindow>();
+    if (!ShowActive(mWindow.get())) return nullptr;
+    // Loaded at construction, and again once the show's reload has run.
+    if (!QTest::qWaitFor([] { return fake_engine::CallsTo("Lib_ProfileList").size() >= 2; })) return nullptr;
+    if (ProfileList(mWindow.get())->cards().size() != count) return nullptr;
+    return mWindow.get();
+  }
+
+ private slots:
+  void initTestCase() {
+    InitUiResources();
+    QVERIFY(mDir.isValid());
+  }
+
+  void init() { fake_engine::Reset(); }
+
+  void cleanup() { mWindow.reset(); }
+
+  // What a refresh shows for each outcome the engine's status calls report.
+  void refreshOutcome_data() {
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("refreshed");
+    QTest::newRow("succeeded") << kSucceeded << 100 << true;
+    QTest::newRow("result true below 100") << kSucceeded << 90 << true;
+    QTest::newRow("failed enrolment") << kFailed << -69 << false;
+    QTest::newRow("result missing") << "{\"detail\": \"x\"}" << 100 << false;
+    QTest::newRow("result not a flag") << "{\"result\": \"true\"}" << 100 << false;
+    QTest::newRow("not JSON") << "result: true" << 100 << false;
+    QTest::newRow("empty text") << "" << 100 << false;
+  }
+
+  void refreshOutcome() {
+    QFETCH(QString, detail);
+    QFETCH(int, code);
+    QFETCH(bool, refreshed);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    QTRY_VERIFY(!fake_engine::CallsTo("Lib_ProfileList").empty());
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", detail.toStdString());
+    fake_engine::SetProgress(code);
+    QWidget* overlay = window->findChild<QWidget*>("popupScreen");
+
+    QString busyName;
+    bool overlayFocused = false;
+    HeldCall held("Lib_ProfileRefresh", [&] {
+      busyName = overlay->accessibleName();
+      overlayFocused = QApplication::focusWidget() == overlay;
+    });
+    QVERIFY(PressCardButton(window, 1, "pushButtonRefresh"));
+    QVERIFY(held.entered());
+    QCOMPARE(busyName, QStringLiteral("Refreshing profile. "));
+    QVERIFY(overlayFocused);
+    QCOMPARE(overlay->accessibleName(), QString());
+    QVERIFY(!overlay->isVisible());
+    QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
+
+    const auto refreshes = fake_engine::CallsTo("Lib_ProfileRefresh");
+    QCOMPARE(refreshes.size(), size_t(1));
+    QCOMPARE(refreshes[0].arguments, std::vector<std::string>{"1"});
+    QVERIFY(refreshes[0].thread != std::this_thread::get_id());
+    // The outcome is read on this thread once the call has returned.
+    const QStringList names = [] {
+      QStringList list;
+      for (const auto& call : fake_engine::Calls()) list << QString::fromStdString(call.function);
+      return list;
+    }();
+    const int at = names.indexOf("Lib_ProfileRefresh");
+    QCOMPARE(names.mid(at + 1).filter(QRegularExpression("^Lib_ProfileAddStatus")),
+             QStringList({"Lib_ProfileAddStatusDetail", "Lib_ProfileAddStatusPercent"}));
+    QVERIFY(fake_engine::CallsTo("Lib_ProfileAddStatusDetail")[0].thread == std::this_thread::get_id());
+
+    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+    if (refreshed) {
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+      QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("profile refreshed. "));
+      // The toast, raised after the name, holds the focus.
+      QCOMPARE(ToastTexts(window), QStringList{kReconnect});
+      QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toast"));
+      QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+    } else {
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
+      QVERIFY(window->findChild<QWidget*>("pushButtonProcessingRetry")->isVisible());
+      QVERIFY(window->findChild<QWidget*>("pushButtonCancel")->isVisible());
+      QCOMPARE(ToastTexts(window), QStringList());
+    }
+    QCOMPARE(ErrorLines(), QStringList());
+  }
+
+  // A refresh or delete of a position the engine no longer holds starts no
+  // engine operation and reloads the list.
+  void staleIndexOnlyReloads_data() {
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("refresh, profile removed meanwhile") << "refresh" << 2;
+    QTest::newRow("refresh, no profile left") << "refresh" << 0;
+    QTest::newRow("delete, profile removed meanwhile") << "delete" << 2;
+    QTest::newRow("delete, no profile left") << "delete" << 0;
+  }
+
+  void staleIndexOnlyReloads() {
+    QFETCH(QString, flow);
+    QFETCH(int, stored);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    // Another process of the same user changed the store.
+    fake_engine::SetNumber("Lib_ProfileCount", stored);
+    fake_engine::SetText("Lib_ProfileList", ProfileList(stored));
+    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+    if (flow == "refresh") {
+      QVERIFY(PressCardButton(window, 2, "pushButtonRefresh"));
+    } else {
+      QVERIFY(PressCardButton(window, 2, "pushButtonDelete"));
+      OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+      QVERIFY(!window->findChild<QWidget*>("popupScreen")->isVisible());
+    }
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileRefresh").size(), size_t(0));
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileDelete").size(), size_t(0));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    QCOMPARE(ErrorLines().size(), 1);
+    QVERIFY2(ErrorLines()[0].contains(QStringLiteral("of profile 2")), qPrintable(ErrorLines()[0]));
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+    if (stored > 0) {
+      QCOMPARE(ProfileList(window)->cards().size(), stored);
+    } else {
+      QVERIFY(ProfileList(window)->findChild<QWidget*>("widgetNoProfiles")->isVisible());
+    }
+    QCOMPARE(ToastTexts(window), QStringList());
+  }
+
+  // The delete confirmation and each answer to it.
+  void deleteOutcome_data() {
+    QTest::addColumn<QString>("answer");   // "Delete" or "Cancel"
+    QTest::addColumn<QString>("document");  // the engine's answer
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("deleted") << "Delete" << kSucceeded << true;
+    QTest::newRow("not deleted") << "Delete" << kFailed << false;
+    QTest::newRow("result missing") << "Delete" << "{\"error\": null}" << false;
+    QTest::newRow("not JSON") << "Delete" << "Error Deleting Profile x" << false;
+    QTest::newRow("empty text") << "Delete" << "" << false;
+    QTest::newRow("cancelled") << "Cancel" << kSucceeded << false;
+  }
+
+  void deleteOutcome() {
+    QFETCH(QString, answer);
+    QFETCH(QString, document);
+    QFETCH(bool, deleted);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileDelete", document.toStdString());
+    ProfileScreenForm* list = ProfileList(window);
+    QWidget* overlay = window->findChild<QWidget*>("popupScreen");
+
+    QVERIFY(PressCardButton(window, 1, "pushButtonDelete"));
+    QVERIFY(overlay->isVisible());
+    QVERIFY(window->findChild<QWidget*>("confirm")->isVisible());
+    // Nothing beneath the panel takes the keyboard.
+    QCOMPARE(list->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(Card(window, 0)->findChild<QWidget*>("pushButtonRefresh")->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(list->findChild<QWidget*>("pushButtonAbout")->focusPolicy(), Qt::NoFocus);
+    QVERIFY(fake_engine::CallsTo("Lib_ProfileDelete").empty());
+
+    if (answer == "Cancel") {
+      OverlayButton(window, "popupScreen", "pushButtonDeleteCancel")->click();
+      QVERIFY(!overlay->isVisible());
+      QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
+      QCOMPARE(list->findChild<QWidget*>("pushButtonAbout")->focusPolicy(), Qt::StrongFocus);
+      QVERIFY(fake_engine::CallsTo("Lib_ProfileDelete").empty());
+      return;
+    }
+
+    QString busyName;
+    bool spinnerInPlaceOfPanel = false;
+    HeldCall held("Lib_ProfileDelete", [&] {
+      busyName = overlay->accessibleName();
+      spinnerInPlaceOfPanel = overlay->isVisible() && window->findChild<QWidget*>("spinner")->isVisible() &&
+                              !window->findChild<QWidget*>("confirm")->isVisible();
+    });
+    fake_engine::SetText("Lib_ProfileList", ProfileList(deleted ? 2 : 3));
+    fake_engine::SetNumber("Lib_ProfileCount", deleted ? 2 : 3);
+    OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+    QVERIFY(held.entered());
+    QCOMPARE(busyName, QStringLiteral("Deleting profile. "));
+    QVERIFY(spinnerInPlaceOfPanel);
+    QVERIFY(!overlay->isVisible());
+    QCOMPARE(overlay->accessibleName(), QString());
+
+    const auto deletes = fake_engine::CallsTo("Lib_ProfileDelete");
+    QCOMPARE(deletes.size(), size_t(1));
+    QCOMPARE(deletes[0].arguments, std::vector<std::string>{"1"});
+    QVERIFY(deletes[0].thread != std::this_thread::get_id());
+    QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
+    const QStringList operations = ProfileOperations();
+    const int at = operations.lastIndexOf("Lib_ProfileDelete");
+    if (deleted) {
+      QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("Profile deleted. "));
+      QCOMPARE(QApplication::focusWidget(), window->centralWidget());
+      QCOMPARE(CountLog("Deleted profile", 0), 1);
+      QCOMPARE(ErrorLines(), QStringList());
+      QCOMPARE(ToastTexts(window), QStringList());
+      // Reloaded at once: no card with the old positions stays clickable.
+      QCOMPARE(operations.mid(at + 1), QStringList{"Lib_ProfileList"});
+      QCOMPARE(list->cards().size(), 2);
+      for (ProfileItemForm* card : list->cards()) {
+        QCOMPARE(card->findChild<QWidget*>("pushButtonRefresh")->focusPolicy(), Qt::StrongFocus);
+      }
+    } else {
+      QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("Failed to delete profile. "));
+      QCOMPARE(ErrorLines(), QStringList{"Failed Delete of profile"});
+      QCOMPARE(ToastTexts(window), QStringList{kDeleteFailedToast});
+      QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toast"));
+      QCOMPARE(Card(window, 0)->findChild<QWidget*>("pushButtonRefresh")->focusPolicy(), Qt::StrongFocus);
+      QCOMPARE(operations.mid(at + 1), QStringList());
+      QTest::qWait(3 * ProfileScreenForm::kReloadMs);
+      QCOMPARE(ProfileOperations().mid(at + 1), QStringList());
+    }
+  }
+
+  // Five hundred deletes that return at once: none hangs the window.
+  void fiveHundredInstantDeletes() {
+    MainWindow* window = ListWindow(1);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 1800 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!done) {
+        std::fprintf(stderr, "the deletes hang\n");
+        std::abort();
+      }
+    });
+    int completed = 0;
+    for (int i = 0; i < 500; ++i) {
+      if (!PressCardButton(window, 0, "pushButtonDelete")) break;
+      OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+      if (window->busyState() != MainWindow::BusyState::Idle) break;
+      ++completed;
+    }
+    done = true;
+    watchdog.join();
+    QCOMPARE(completed, 500);
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileDelete").size(), size_t(500));
+    QCOMPARE(CountLog("Deleted profile", 0), 500);
+  }
+
+  // More hands the selected profile to the credential list; a list that did
+  // not load leads back with the toast.
+  void moreWithoutCredentials() {
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    QVERIFY(PressCardButton(window, 2, "pushButtonMore"));
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    QCOMPARE(credentials->profileIndex(), 2);
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    QCOMPARE(ToastTexts(window), QStringList{kNoCredentialsToast});
+    QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
+  }
+
+  // Refresh pressed before the list's first reload has run: the reload waits
+  // for the refresh instead of reading the engine's list meanwhile.
+  void refreshRightAfterTheListAppears() {
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    ProfileList(window)->startRefreshTimer();  // as a show of the list does
+    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+    HeldCall held("Lib_ProfileRefresh", [&] {
+      QTest::qWait(3 * ProfileScreenForm::kReloadMs);
+      QCOMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), listsBefore);
+    });
+    QVERIFY(PressCardButton(window, 0, "pushButtonRefresh"));
+    QVERIFY(held.entered());
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+  }
+
+  // Both lists' reload timers fire while each held call runs; none reaches
+  // the engine before the call has returned.
+  void reloadTimersDuringEveryHeldCall_data() {
+    QTest::addColumn<QString>("function");
+    QTest::newRow("refresh") << "Lib_ProfileRefresh";
+    QTest::newRow("delete") << "Lib_ProfileDelete";
+    QTest::newRow("revoke") << "Lib_RevokeCertificate";
+  }
+
+  void reloadTimersDuringEveryHeldCall() {
+    QFETCH(QString, function);
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    const std::string name = function.toStdString();
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    size_t listsBefore = 0;
+    HeldCall held(name.c_str(), [&] {
+      listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+      ProfileList(window)->startRefreshTimer();
+      credentials->startRefreshTimer();
+      QTest::qWait(3 * ProfileScreenForm::kReloadMs);
+    });
+    if (function == "Lib_ProfileRefresh") {
+      QVERIFY(PressCardButton(window, 0, "pushButtonRefresh"));
+    } else if (function == "Lib_ProfileDelete") {
+      QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
+      OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+    } else {
+      QVERIFY(PressCardButton(window, 0, "pushButtonMore"));
+      window->showScreen(MainWindow::ScreenSelfService);
+      QMetaObject::invokeMethod(window, "pushButtonRevokeClicked");
+      OverlayButton(window, "popupScreen2", "pushButtonRevokeOK")->click();
+    }
+    QVERIFY(held.entered());
+    QCOMPARE(fake_engine::CallsTo(name).size(), size_t(1));
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+  }
+
+  // A link handed over during a held delete waits for its end; then the
+  // consent screen shows, and declining it leaves a list whose Refresh works.
+  void linkDuringHeldDelete() {
+    const QString params = mDir.filePath("params");
+    QVERIFY(WriteFile(params, ""));
+    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    HeldCall held("Lib_ProfileDelete", [&] {
+      QVERIFY(WriteFile(params, kLink));
+      QTRY_VERIFY(window->hasPendingLink());
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    });
+    QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
+    OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+    QVERIFY(held.entered());
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    QCOMPARE(window->provisioningUrl(), QString(kLink));
+
+    window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonDontAdd")->click();
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    fake_engine::SetNumber("Lib_ProfileCount", 2);
+    QVERIFY(PressCardButton(window, 0, "pushButtonRefresh"));
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileRefresh").size(), size_t(1));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+  }
+
+  // A link taken over while the delete panel is open answers it Cancel: the
+  // panel does not stay above the consent screen.
+  void linkClosesAnOpenConfirmation() {
+    const QString params = mDir.filePath("params");
+    QVERIFY(WriteFile(params, ""));
+    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
+    QWidget* overlay = window->findChild<QWidget*>("popupScreen");
+    QVERIFY(overlay->isVisible());
+    QVERIFY(WriteFile(params, kLink));
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    QVERIFY(!overlay->isVisible());
+    QCOMPARE(ProfileList(window)->focusPolicy(), Qt::StrongFocus);
+    QVERIFY(fake_engine::CallsTo("Lib_ProfileDelete").empty());
+  }
+};
+
+QTEST_MAIN(ProfileFlowsTest)
+#include "profile_flows_test.moc"
