@@ -20,7 +20,10 @@
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "selfserviceform.h"
+#include "selfserviceitemform.h"
 #include "ui_test_support.h"
+
+Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -32,16 +35,35 @@ constexpr char kReconnect[] =
     "the app.";
 constexpr char kDeleteFailedToast[] = "Unable to delete the network profile. Please try again later.";
 constexpr char kNoCredentialsToast[] = "Unable to retrieve the network credentials. Please try again later.";
+constexpr char kRevokeFailedToast[] = "Failed to revoke the certificate. Please try again later.";
+constexpr char kRevokeUnableToast[] = "Unable to revoke the network credential. Please try again later.";
 
-// The engine's profile list with profiles 0 .. count-1.
-std::string ProfileList(int count) {
+// A credential list as the engine hands it over: (identifier, this device).
+std::string Credentials(const QList<QPair<QString, bool>>& devices) {
+  QString list;
+  for (const auto& device : devices) {
+    if (!list.isEmpty()) list += ',';
+    list += QStringLiteral("{\"device_identifier\":\"%1\",\"device_description\":\"Laptop %1\","
+                           "\"valid_from\":\"2025-01-01T00:00:00Z\",\"valid_to\":\"2099-01-01T00:00:00Z\","
+                           "\"revoked_at\":\"0001-01-01T00:00:00Z\",\"revoked_by\":null,\"serial\":\"01\","
+                           "\"subject\":\"CN=%1\",\"subject_der\":\"MA==\",\"issuer\":\"CN=CA\","
+                           "\"issuer_der\":\"MA==\",\"current_device\":%2}")
+                .arg(device.first, device.second ? "true" : "false");
+  }
+  return QStringLiteral("{\"certificates\":[%1]}").arg(list).toStdString();
+}
+
+// The engine's profile list with profiles 0 .. count-1, one of them marked
+// revoked.
+std::string ProfileList(int count, int revoked = -1) {
   std::string profiles;
   for (int i = 0; i < count; ++i) {
     if (i > 0) profiles += ", ";
     profiles += "{\"index\": " + std::to_string(i) + ", \"organization\": \"Acme\", \"friendlyname\": \"Net " +
                 std::to_string(i) + "\", \"ssid\": \"Net " + std::to_string(i) +
                 "\", \"updated\": 1749981600, \"expires\": 1785920400, \"isexpired\": false, "
-                "\"isauthfailed\": false, \"isrevoked\": false}";
+                "\"isauthfailed\": false, \"isrevoked\": " +
+                (i == revoked ? "true" : "false") + "}";
   }
   return "{\n  \"count\": " + std::to_string(count) + ",\n  \"profiles\": [" + profiles + "]\n}";
 }
@@ -80,12 +102,18 @@ QStringList ErrorLines() {
   return errors;
 }
 
-QStringList ToastTexts(MainWindow* window) {
-  QStringList texts;
+QList<QLabel*> Toasts(MainWindow* window) {
+  QList<QLabel*> toasts;
   for (QObject* child : window->children()) {
     auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->objectName() == QLatin1String("toast") && label->isVisible()) texts << label->text();
+    if (label && label->objectName() == QLatin1String("toast") && label->isVisible()) toasts << label;
   }
+  return toasts;
+}
+
+QStringList ToastTexts(MainWindow* window) {
+  QStringList texts;
+  for (QLabel* toast : Toasts(window)) texts << toast->text();
   return texts;
 }
 
@@ -434,12 +462,148 @@ class ProfileFlowsTest : public QObject {
   void moreWithoutCredentials() {
     MainWindow* window = ListWindow(3);
     QVERIFY(window);
+    fake_engine::SetText("Lib_SSCertificateList", "not a list");
     QVERIFY(PressCardButton(window, 2, "pushButtonMore"));
     auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
     QCOMPARE(credentials->profileIndex(), 2);
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
     QCOMPARE(ToastTexts(window), QStringList{kNoCredentialsToast});
     QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
+  }
+
+  // More hands the selected profile and its SSID to the credential list,
+  // which lists that profile's credentials.
+  void moreListsTheCredentials() {
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"a", false}, {"me", true}}));
+    QVERIFY(PressCardButton(window, 2, "pushButtonMore"));
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+    QVERIFY(window->mCredentialsLoaded);
+    const auto loads = fake_engine::CallsTo("Lib_SSCertificateList");
+    QCOMPARE(loads.size(), size_t(1));
+    QCOMPARE(loads[0].arguments, std::vector<std::string>{"2"});
+    QVERIFY(loads[0].thread != std::this_thread::get_id());
+    QCOMPARE(credentials->cards().size(), 2);
+    QCOMPARE(credentials->findChild<QLabel*>("labelNetworkCredential")->text(), QStringLiteral("Net 2"));
+    QCOMPARE(ToastTexts(window), QStringList());
+  }
+
+  // Each kind of revocation: the panel asked, the engine calls, the screen
+  // left on, the toasts in order and the revoked mark.
+  void revoke_data() {
+    QTest::addColumn<std::string>("list");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("markAnswer");
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QStringList>("toasts");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QStringList>("errors");
+    const std::string mine = Credentials({{"me", true}, {"a", false}, {"gerät-7", false}});
+    const std::string unmarked = Credentials({{"me", false}, {"a", false}});
+    const QString current = "Revoke Current Device?";
+    const QString other = "Revoke Device?";
+    const int profiles = MainWindow::ScreenProfiles;
+    const int credentials = MainWindow::ScreenSelfService;
+    QTest::newRow("this device") << mine << "me" << kSucceeded << true << current << profiles << QStringList()
+                                 << true << QStringList();
+    QTest::newRow("this device, mark not stored")
+        << mine << "me" << kSucceeded << false << current << profiles << QStringList() << true
+        << QStringList{"Failed to mark profile 1 revoked"};
+    QTest::newRow("another device") << mine << "gerät-7" << kSucceeded << true << other << credentials
+                                    << QStringList() << false << QStringList();
+    QTest::newRow("no credential marked current")
+        << unmarked << "me" << kSucceeded << true << other << credentials << QStringList() << false << QStringList();
+    QTest::newRow("failure") << mine << "a" << kFailed << true << other << credentials
+                             << QStringList{kRevokeFailedToast, kRevokeUnableToast} << false
+                             << QStringList{"Failed Revocation of certificate"};
+    QTest::newRow("failure, answer not JSON") << mine << "me" << "Unable" << true << current << credentials
+                                              << QStringList{kRevokeFailedToast, kRevokeUnableToast} << false
+                                              << QStringList{"Failed Revocation of certificate"};
+  }
+
+  void revoke() {
+    QFETCH(std::string, list);
+    QFETCH(QString, selected);
+    QFETCH(QString, answer);
+    QFETCH(bool, markAnswer);
+    QFETCH(QString, panel);
+    QFETCH(int, screen);
+    QFETCH(QStringList, toasts);
+    QFETCH(bool, marked);
+    QFETCH(QStringList, errors);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_SSCertificateList", list);
+    fake_engine::SetText("Lib_RevokeCertificate", answer.toStdString());
+    fake_engine::SetNumber("Lib_RevokeCurrentProfile", markAnswer ? 1 : 0);
+    QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    SelfServiceItemForm* card = nullptr;
+    for (SelfServiceItemForm* each : credentials->cards()) {
+      if (each->deviceIdentifier() == selected) card = each;
+    }
+    QVERIFY(card);
+    card->animateOptions(true);
+    QTRY_VERIFY(card->findChild<QAbstractButton*>("pushButtonRevoke")->isVisible());
+    card->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+
+    QWidget* panelOverlay = window->findChild<QWidget*>("popupScreen2");
+    QVERIFY(panelOverlay->isVisible());
+    QCOMPARE(panelOverlay->findChild<QLabel*>("label_2")->text(), panel);
+    QCOMPARE(credentials->focusPolicy(), Qt::NoFocus);
+    QWidget* busyOverlay = window->findChild<QWidget*>("popupScreen");
+    QString busyName;
+    bool panelHidden = false;
+    HeldCall held("Lib_RevokeCertificate", [&] {
+      busyName = busyOverlay->accessibleName();
+      panelHidden = !panelOverlay->isVisible() && busyOverlay->isVisible();
+    });
+    if (marked) fake_engine::SetText("Lib_ProfileList", ProfileList(3, 1));
+    const size_t loadsBefore = fake_engine::CallsTo("Lib_SSCertificateList").size();
+    OverlayButton(window, "popupScreen2", "pushButtonRevokeOK")->click();
+    QVERIFY(held.entered());
+    QCOMPARE(busyName, QStringLiteral("Revoking certificate. "));
+    QVERIFY(panelHidden);
+    QCOMPARE(busyOverlay->accessibleName(), QString());
+
+    const auto revocations = fake_engine::CallsTo("Lib_RevokeCertificate");
+    QCOMPARE(revocations.size(), size_t(1));
+    QCOMPARE(revocations[0].arguments, (std::vector<std::string>{"1", selected.toUtf8().toStdString()}));
+    QVERIFY(revocations[0].thread != std::this_thread::get_id());
+    const auto marks = fake_engine::CallsTo("Lib_RevokeCurrentProfile");
+    QCOMPARE(marks.size(), size_t(marked ? 1 : 0));
+    if (marked) {
+      QCOMPARE(marks[0].arguments, (std::vector<std::string>{"1", "true"}));
+      QVERIFY(marks[0].thread == std::this_thread::get_id());
+    }
+    QCOMPARE(window->currentScreen(), screen);
+    QCOMPARE(ToastTexts(window), toasts);
+    if (!toasts.isEmpty()) QCOMPARE(QApplication::focusWidget(), Toasts(window).last());
+    QCOMPARE(ErrorLines(), errors);
+    const bool revoked = answer == kSucceeded;
+    QCOMPARE(window->centralWidget()->accessibleName(),
+             revoked ? QStringLiteral("Revoked certificate. ") : QStringLiteral("Failed to revoke device. "));
+    QCOMPARE(CountLog("Revoked certificate", 0), revoked ? 1 : 0);
+    QCOMPARE(CountLog("Revoked Current device certificate", 0), marked && markAnswer ? 1 : 0);
+    QCOMPARE(credentials->focusPolicy(), Qt::StrongFocus);
+    if (marked) {
+      // The list's reload after the mark shows it on that profile's card.
+      QTRY_VERIFY(Card(window, 1) && Card(window, 1)->findChild<QWidget*>("labelRevoke")->isVisibleTo(Card(window, 1)));
+      const QStringList operations = ProfileOperations();
+      QVERIFY(operations.lastIndexOf("Lib_ProfileList") > operations.indexOf("Lib_RevokeCurrentProfile"));
+    } else if (revoked) {
+      // Another device's credential: the list reloads and stays.
+      QTRY_COMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore + 1);
+      QCOMPARE(credentials->profileIndex(), 1);
+    } else {
+      QTest::qWait(3 * SelfServiceForm::kReloadMs);
+      QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore);
+    }
   }
 
   // Refresh pressed before the list's first reload has run: the reload waits
@@ -467,6 +631,7 @@ class ProfileFlowsTest : public QObject {
     QTest::newRow("refresh") << "Lib_ProfileRefresh";
     QTest::newRow("delete") << "Lib_ProfileDelete";
     QTest::newRow("revoke") << "Lib_RevokeCertificate";
+    QTest::newRow("credential list") << "Lib_SSCertificateList";
   }
 
   void reloadTimersDuringEveryHeldCall() {
@@ -490,9 +655,11 @@ class ProfileFlowsTest : public QObject {
     } else if (function == "Lib_ProfileDelete") {
       QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
       OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+    } else if (function == "Lib_SSCertificateList") {
+      QVERIFY(PressCardButton(window, 0, "pushButtonMore"));
     } else {
       QVERIFY(PressCardButton(window, 0, "pushButtonMore"));
-      window->showScreen(MainWindow::ScreenSelfService);
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
       QMetaObject::invokeMethod(window, "pushButtonRevokeClicked");
       OverlayButton(window, "popupScreen2", "pushButtonRevokeOK")->click();
     }
