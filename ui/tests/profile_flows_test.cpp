@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +22,7 @@
 #include "profilescreenform.h"
 #include "selfserviceform.h"
 #include "selfserviceitemform.h"
+#include "startup.h"
 #include "ui_test_support.h"
 
 Q_DECLARE_METATYPE(std::string)
@@ -28,6 +30,7 @@ Q_DECLARE_METATYPE(std::string)
 namespace {
 
 constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
+constexpr char kSecondLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImIiLCJjb25maWdfZW5kcG9pbnQiOiJjIn0";
 constexpr char kSucceeded[] = "{\n \"result\": true,\n \"detail\": \"7. Saving the profile data ..Done\\n\",\n \"error\": null\n}";
 constexpr char kFailed[] = "{\n \"result\": false,\n \"detail\": \"5. Creating certificate ..Failed\\n\",\n \"error\": {}\n}";
 constexpr char kReconnect[] =
@@ -198,6 +201,41 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
   const bool written = file.write(bytes) == bytes.size();
   file.close();
   return written;
+}
+
+// The child process of closeDuringHeldRefresh: the whole program against the
+// fake engine; the window is closed while a refresh is held, then the refresh
+// is released. Prints what it saw and the engine calls in order.
+int CloseDuringRefreshChild(char* program) {
+  StoreProfiles(2);
+  fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+  fake_engine::SetProgress(100);
+  qAddPreRoutine([] {
+    QTimer::singleShot(0, [] {
+      MainWindow* window = gMainWindow;
+      if (!window) return;
+      HeldCall held("Lib_ProfileRefresh", [window] {
+        const bool closed = window->close();
+        std::printf("closed %d hidden %d stopped %d\n", closed, window->isHidden(),
+                    int(fake_engine::CallsTo("Lib_StopInstance").size()));
+        std::fflush(stdout);
+      });
+      if (!PressCardButton(window, 0, "pushButtonRefresh")) std::printf("no card\n");
+      std::printf("refresh returned, entered %d\n", held.entered());
+    });
+  });
+  std::vector<char*> arguments{program, nullptr};
+  int count = 1;
+  const int status = runApplication(count, arguments.data());
+  for (const fake_engine::Call& call : fake_engine::Calls()) {
+    if (call.function == "Lib_Log" && call.arguments[2] == "Main Window is closed, Exiting") {
+      std::printf("closed line\n");
+    } else if (call.function == "Lib_ProfileRefresh" || call.function == "Lib_StopInstance") {
+      std::printf("%s\n", call.function.c_str());
+    }
+  }
+  std::printf("status %d\n", status);
+  return 0;
 }
 
 }  // namespace
@@ -606,6 +644,119 @@ class ProfileFlowsTest : public QObject {
     }
   }
 
+  // Retry after a failed refresh repeats that refresh, for the same profile,
+  // while the list shown by Retry wants to reload; held 1 s, nothing overlaps.
+  void retryRepeatsTheFailedRefresh_data() {
+    QTest::addColumn<int>("secondCode");
+    QTest::newRow("then succeeds") << 100;
+    QTest::newRow("fails again") << -39;
+  }
+
+  void retryRepeatsTheFailedRefresh() {
+    QFETCH(int, secondCode);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kFailed);
+    fake_engine::SetProgress(-69);
+    QVERIFY(PressCardButton(window, 2, "pushButtonRefresh"));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
+    // Whatever the list now calls selected, Retry refreshes profile 2 again.
+    ProfileList(window)->on_ProfileSelected(0);
+
+    const bool succeeds = secondCode == 100;
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", succeeds ? kSucceeded : kFailed);
+    fake_engine::SetProgress(secondCode);
+    size_t listsDuring = 0;
+    HeldCall held("Lib_ProfileRefresh", [&] {
+      listsDuring = fake_engine::CallsTo("Lib_ProfileList").size();
+      QTest::qWait(1000);
+      QCOMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), listsDuring);
+    });
+    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+    window->findChild<QWidget*>("tabProcessingScreen")
+        ->findChild<QAbstractButton*>("pushButtonProcessingRetry")
+        ->click();
+    QVERIFY(held.entered());
+    QCOMPARE(listsDuring, listsBefore);
+    const auto refreshes = fake_engine::CallsTo("Lib_ProfileRefresh");
+    QCOMPARE(refreshes.size(), size_t(2));
+    QCOMPARE(refreshes[1].arguments, std::vector<std::string>{"2"});
+    QCOMPARE(window->currentScreen(), succeeds ? int(MainWindow::ScreenProfiles) : int(MainWindow::ScreenProcessing));
+    QCOMPARE(ToastTexts(window), succeeds ? QStringList{kReconnect} : QStringList());
+    if (succeeds) QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(0));
+  }
+
+  // A link handed over while an add runs shows once the add has ended; then
+  // Set up starts the next add, or Don't set it up leads to a list whose
+  // Refresh works. Nothing overlaps the add.
+  void linkDuringAnAdd_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Set up") << "pushButtonAdd";
+    QTest::newRow("Don't set it up, then Refresh") << "pushButtonDontAdd";
+  }
+
+  void linkDuringAnAdd() {
+    QFETCH(QString, answer);
+    const QString params = mDir.filePath("params");
+    QVERIFY(WriteFile(params, ""));
+    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    QAbstractButton* setUp =
+        window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonAdd");
+    QVERIFY(WriteFile(params, kLink));
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    setUp->click();
+    QCOMPARE(window->busyState(), MainWindow::BusyState::Adding);
+    fake_engine::SetProgress(40);
+
+    QVERIFY(WriteFile(params, kSecondLink));
+    QTRY_VERIFY(window->hasPendingLink());
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    QTRY_COMPARE(window->provisioningUrl(), QString(kSecondLink));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
+
+    const QByteArray name = answer.toLatin1();
+    window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>(name.constData())->click();
+    if (answer == "pushButtonAdd") {
+      const auto adds = fake_engine::CallsTo("Lib_ProfileAddAsync");
+      QCOMPARE(adds.size(), size_t(2));
+      QCOMPARE(adds[1].arguments, std::vector<std::string>{kSecondLink});
+      fake_engine::SetProgress(-9);
+      QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+    } else {
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+      QVERIFY(PressCardButton(window, 1, "pushButtonRefresh"));
+      QCOMPARE(fake_engine::CallsTo("Lib_ProfileRefresh").size(), size_t(1));
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+      QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(1));
+    }
+  }
+
+  // Closing the program during a held refresh hides the window and keeps the
+  // instance lock; the program ends once the refresh has returned.
+  void closeDuringHeldRefresh() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList{"--close-during-refresh"});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(report, (QStringList{"closed 0 hidden 1 stopped 0", "refresh returned, entered 1", "Lib_ProfileRefresh",
+                                  "closed line", "Lib_StopInstance", "status 0"}));
+  }
+
   // Refresh pressed before the list's first reload has run: the reload waits
   // for the refresh instead of reading the engine's list meanwhile.
   void refreshRightAfterTheListAppears() {
@@ -717,5 +868,10 @@ class ProfileFlowsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ProfileFlowsTest)
+int main(int argc, char** argv) {
+  if (argc >= 2 && qstrcmp(argv[1], "--close-during-refresh") == 0) return CloseDuringRefreshChild(argv[0]);
+  QApplication app(argc, argv);
+  ProfileFlowsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "profile_flows_test.moc"
