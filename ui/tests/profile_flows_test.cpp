@@ -820,8 +820,16 @@ class ProfileFlowsTest : public QObject {
   }
 
   // A link handed over during a held delete waits for its end; then the
-  // consent screen shows, and declining it leaves a list whose Refresh works.
+  // consent screen shows: Set up starts its add, and declining it leaves a
+  // list whose Refresh works.
+  void linkDuringHeldDelete_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("Set up") << "pushButtonAdd";
+    QTest::newRow("Don't set it up, then Refresh") << "pushButtonDontAdd";
+  }
+
   void linkDuringHeldDelete() {
+    QFETCH(QString, answer);
     const QString params = mDir.filePath("params");
     QVERIFY(WriteFile(params, ""));
     fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
@@ -841,7 +849,16 @@ class ProfileFlowsTest : public QObject {
     QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
     QCOMPARE(window->provisioningUrl(), QString(kLink));
 
-    window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonDontAdd")->click();
+    const QByteArray name = answer.toLatin1();
+    window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>(name.constData())->click();
+    if (answer == "pushButtonAdd") {
+      const auto adds = fake_engine::CallsTo("Lib_ProfileAddAsync");
+      QCOMPARE(adds.size(), size_t(1));
+      QCOMPARE(adds[0].arguments, std::vector<std::string>{kLink});
+      fake_engine::SetProgress(-9);
+      QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+      return;
+    }
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
     fake_engine::SetNumber("Lib_ProfileCount", 2);
     QVERIFY(PressCardButton(window, 0, "pushButtonRefresh"));
