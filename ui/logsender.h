@@ -33,6 +33,8 @@ class LogSender : public QObject {
   // with it: the window hides instead, and is closed once the tool has ended
   // (its outcome logged, nothing asked).
   void closeWhenDone(QWidget* window);
+  // The window stays after all (a link was handed over meanwhile).
+  void cancelClose() { mWindowToClose = nullptr; }
 
   // The archive's name offered in the save dialog for a local time.
   static QString proposedFileName(const QDateTime& localTime);

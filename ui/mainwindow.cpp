@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -18,7 +19,9 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QUrl>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "applog.h"
@@ -27,8 +30,11 @@
 #include "processingscreenform.h"
 #include "selfserviceform.h"
 #include "ui_mainwindow.h"
+#include "worker.h"
 
 MainWindow* gMainWindow = nullptr;
+
+int MainWindow::addSuccessDelayMs = 5000;
 
 #define WINDOW_LOG(level, message) appLog("mainwindow", __LINE__, (message), (level))
 // Every slot that starts an engine call, navigates, sends logs or acts on a
@@ -51,6 +57,12 @@ constexpr char kToastStyle[] =
 // Reads of the params file per change: each read that found a link empties
 // the file and reads again, for a link written while the file was not watched.
 constexpr int kMaxParamsReads = 8;
+constexpr int kProgressTickMs = 10;
+constexpr int kProgressDone = 100;
+constexpr int kToastMs = 10000;
+constexpr char kReconnectToast[] =
+    "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
+    "the app.";
 
 }  // namespace
 
@@ -67,6 +79,10 @@ MainWindow::MainWindow(QWidget* parent)
   // Screens reach the window through gMainWindow while they are being built.
   gMainWindow = this;
   mLogSender = new LogSender(this);
+  mAddSuccessTimer = new QTimer(this);
+  mAddSuccessTimer->setObjectName(QStringLiteral("addSuccessTimer"));
+  mAddSuccessTimer->setSingleShot(true);
+  connect(mAddSuccessTimer, &QTimer::timeout, this, &MainWindow::on_AddProfileSuccess);
   ui->setupUi(this);
   // Reloads wait for idle: cards are never removed inside a nested loop.
   ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
@@ -252,17 +268,37 @@ void MainWindow::showSpinner(bool on) {
 
 void MainWindow::setBusy(BusyState state) {
   mBusy = state;
-  // Later, from the event loop: the flow that ended the busy state finishes first.
-  if (state == BusyState::Idle && !mPendingUrl.isEmpty()) QTimer::singleShot(0, this, &MainWindow::showPendingLink);
+  if (state != BusyState::Idle) return;
+  // Later, from the event loop: the flow that ended the busy state finishes
+  // first. A kept link wins over a pending quit.
+  if (!mPendingUrl.isEmpty()) {
+    QTimer::singleShot(0, this, &MainWindow::showPendingLink);
+  } else if (mQuitPending) {
+    QTimer::singleShot(0, this, &MainWindow::closeIfWorkEnded);
+  }
 }
 
 void MainWindow::showPendingLink() {
   if (mBusy != BusyState::Idle || mPendingUrl.isEmpty()) return;
   const QString link = mPendingUrl;
   mPendingUrl.clear();
+  cancelPendingQuit();
   takeLink(link);
   raise();
   activateWindow();
+}
+
+void MainWindow::cancelPendingQuit() {
+  if (!mQuitPending) return;
+  // A link means the person wants the window back: the close asked for
+  // earlier no longer holds.
+  mQuitPending = false;
+  mLogSender->cancelClose();
+  qDebug("palvine: pending quit cancelled by a link");
+}
+
+void MainWindow::closeIfWorkEnded() {
+  if (mQuitPending && mBusy == BusyState::Idle && !mLogSender->running()) close();
 }
 
 bool MainWindow::refuseWhileBusy(const char* slot, int line) {
@@ -275,7 +311,68 @@ void MainWindow::notAvailable(const char* slot, int line) {
   appLog("mainwindow", line, QStringLiteral("%1: not available").arg(QLatin1String(slot)), kLogWarning);
 }
 
-void MainWindow::timerEvent(QTimerEvent* event) { QMainWindow::timerEvent(event); }
+void MainWindow::timerEvent(QTimerEvent* event) {
+  if (mProgressTimerId == 0 || event->timerId() != mProgressTimerId) {
+    QMainWindow::timerEvent(event);
+    return;
+  }
+  const auto percent = static_cast<int32_t>(Lib_ProfileAddStatusPercent());
+  ProcessingScreenForm* processing = ui->tabProcessingScreen;
+  if (percent == kProgressDone) {
+    processing->setProgress(360);
+    stopProgressTimer();
+    announceWidget(processing);
+    // A window closed meanwhile goes away now instead.
+    if (!mQuitPending) mAddSuccessTimer->start(addSuccessDelayMs);
+    finishAdd();
+  } else if (percent < 0) {
+    processing->setProgress(percent);
+    stopProgressTimer();
+    char* detail = nullptr;
+    Lib_ProfileAddStatusDetail(&detail);
+    const auto code = static_cast<int32_t>(Lib_ProfileAddStatusPercent());
+    processing->showResult(detail, code);
+    std::free(detail);
+    announceWidget(processing);
+    finishAdd();
+  } else if (static_cast<float>(percent * 3.6) >= static_cast<float>(mProgressStep)) {
+    // At most one degree per tick: a jump of the code spreads over the ring.
+    ++mProgressStep;
+    processing->setProgress(mProgressStep);
+  }
+}
+
+void MainWindow::stopProgressTimer() {
+  if (mProgressTimerId != 0) killTimer(mProgressTimerId);
+  mProgressTimerId = 0;
+}
+
+void MainWindow::finishAdd() {
+  qDebug("palvine: add ended");
+  setBusy(BusyState::Idle);
+}
+
+void MainWindow::startAddProfile() {
+  // Busy before the worker's nested loop runs events: a second Set up or a
+  // queued key press starts nothing.
+  setBusy(BusyState::Adding);
+  mAddingProfile = true;
+  stopProgressTimer();
+  mAddSuccessTimer->stop();
+  ui->tabProcessingScreen->reset();
+  announceWidget(ui->tabProcessingScreen);
+  qDebug("palvine: add started");
+  // The engine makes a new add wait for the end of the previous one: never
+  // on this thread.
+  const QByteArray link = mProvisioningUrl.toLatin1();
+  runOnWorker([&link] { Lib_ProfileAddAsync(link.constData()); });
+  showScreen(ScreenProcessing);
+  mProgressTimerId = startTimer(kProgressTickMs, Qt::CoarseTimer);
+  mProgressStep = 0;
+  ui->tabProcessingScreen->setProgress(0);
+}
+
+void MainWindow::showReconnectToast() { showToast(QLatin1String(kReconnectToast), kToastMs); }
 
 void MainWindow::pushButtonMoreClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
@@ -285,7 +382,12 @@ void MainWindow::on_pushButtonBack2_clicked() {
   showScreen(ScreenProfiles);
 }
 
-void MainWindow::on_pushButtonAdd_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::on_pushButtonAdd_clicked() {
+  RETURN_WHILE_BUSY();
+  setBusy(BusyState::Adding);
+  showScreen(ScreenProcessing);
+  startAddProfile();
+}
 
 void MainWindow::on_pushButtonDontAdd_clicked() {
   RETURN_WHILE_BUSY();
@@ -297,20 +399,58 @@ void MainWindow::on_pushButtonCancel_clicked() {
   showScreen(ScreenProfiles);
 }
 
-void MainWindow::on_AddProfileSuccess() { notAvailable(__func__, __LINE__); }
+void MainWindow::on_AddProfileSuccess() {
+  showScreen(ScreenProfiles);
+  showReconnectToast();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Ending now would kill the user's mail client with the mail tool.
-  if (mLogSender->running()) {
+  // Ending now would cut the engine's operation short, or kill the user's
+  // mail client with the mail tool: hide, and close once the work has ended.
+  // The instance lock and the params watcher stay meanwhile.
+  if (mBusy != BusyState::Idle || mLogSender->running()) {
     event->ignore();
-    mLogSender->closeWhenDone(this);
+    if (!mQuitPending) qDebug("palvine: window hidden until the running work ends");
+    mQuitPending = true;
+    mHiddenToClose = true;
+    hide();
+    if (mLogSender->running()) mLogSender->closeWhenDone(this);
     return;
   }
+  mQuitPending = false;
   WINDOW_LOG(kLogInfo, QStringLiteral("Main Window is closed, Exiting"));
   event->accept();
 }
 
-void MainWindow::on_pushButtonProcessingRetry_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::on_pushButtonProcessingRetry_clicked() {
+  RETURN_WHILE_BUSY();
+  if (Lib_ProfileAddStatusAuthFailed()) {
+    openReauthenticationPage();
+    showScreen(ScreenProfiles);
+  } else if (mAddingProfile) {
+    setBusy(BusyState::Adding);
+    showScreen(ScreenProcessing);
+    startAddProfile();
+  } else {
+    showScreen(ScreenProfiles);
+    pushButtonRefreshClicked();
+  }
+}
+
+void MainWindow::openReauthenticationPage() {
+  char* text = nullptr;
+  Lib_ProfileGetFailedUrl(&text);
+  const QString address = QString::fromUtf8(text ? text : "");
+  std::free(text);
+  const QUrl url(address, QUrl::TolerantMode);
+  // Only a web page goes to the browser; whatever else the service named
+  // could start any program the desktop binds to its scheme.
+  if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
+    QDesktopServices::openUrl(url);
+  } else {
+    WINDOW_LOG(kLogError, QStringLiteral("Re-authentication page not opened: %1").arg(address));
+  }
+}
 
 void MainWindow::on_pushButtonDeleteOK_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
 
@@ -381,6 +521,7 @@ void MainWindow::onAnotherInstanceLaunched(QString path) {
     if (text.contains(QLatin1String(kLinkScheme))) link = text;
   }
   if (!link.isEmpty()) {
+    cancelPendingQuit();
     if (mBusy == BusyState::Idle) {
       takeLink(link);
     } else {
@@ -394,6 +535,12 @@ void MainWindow::onAnotherInstanceLaunched(QString path) {
 
 void MainWindow::takeLink(const QString& link) {
   mProvisioningUrl = link;
+  mAddSuccessTimer->stop();
+  // Hidden while closing: raise() and activateWindow() alone do not show it.
+  if (mHiddenToClose) {
+    mHiddenToClose = false;
+    show();
+  }
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   qDebug("palvine: link taken over");
   showScreen(ScreenInitial);

@@ -16,6 +16,7 @@ class MainWindow;
 }
 class LogSender;
 class QFileSystemWatcher;
+class QTimer;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -53,10 +54,16 @@ class MainWindow : public QMainWindow {
   BusyState busyState() const { return mBusy; }
   // A link handed over while busy, shown once the window is idle again.
   bool hasPendingLink() const { return !mPendingUrl.isEmpty(); }
+  // Closed while work ran: hidden, and closed for good once the work ends.
+  bool quitPending() const { return mQuitPending; }
   QString provisioningUrl() const { return mProvisioningUrl; }
 
   // Written by the credential list screen: its last load succeeded.
   bool mCredentialsLoaded;
+
+  // How long the full ring shows before the profile list follows a successful
+  // add; tests shorten it.
+  static int addSuccessDelayMs;
 
  protected:
   void timerEvent(QTimerEvent* event) override;
@@ -87,6 +94,13 @@ class MainWindow : public QMainWindow {
 
  private:
   void setupParamsWatcher();
+  void startAddProfile();
+  void stopProgressTimer();
+  void finishAdd();
+  void showReconnectToast();
+  void openReauthenticationPage();
+  void closeIfWorkEnded();
+  void cancelPendingQuit();
   void onDataFolderChanged();
   void takeLink(const QString& link);
   void setBusy(BusyState state);
@@ -110,6 +124,10 @@ class MainWindow : public QMainWindow {
   QString mPendingUrl;
   BusyState mBusy = BusyState::Idle;
   bool mSpinnerSetBusy = false;
+  bool mQuitPending = false;
+  bool mHiddenToClose = false;
+  // The step from the full ring to the profile list; a new add or link cancels it.
+  QTimer* mAddSuccessTimer = nullptr;
   std::function<bool()> mAccessibilityCheck;
   LogSender* mLogSender = nullptr;
 };

@@ -157,14 +157,20 @@ class FakeEngineTest : public QObject {
     QVERIFY(fake_engine::AddRunning());
     QCOMPARE(Lib_ProfileAddStatusPercent(), int64_t(10));
     Lib_ProfileCount();
-    QCOMPARE(failures_, std::vector<std::string>{"Lib_ProfileCount called while the background add (Lib_ProfileAddAsync) runs"});
+    // The re-authentication page lies in the working profile too.
+    char* page = nullptr;
+    std::free((Lib_ProfileGetFailedUrl(&page), page));
+    QCOMPARE(failures_, (std::vector<std::string>{
+                            "Lib_ProfileCount called while the background add (Lib_ProfileAddAsync) runs",
+                            "Lib_ProfileGetFailedUrl called while the background add (Lib_ProfileAddAsync) runs"}));
     QCOMPARE(Lib_ProfileAddStatusPercent(), int64_t(20));
     QVERIFY(fake_engine::AddRunning());
     QCOMPARE(Lib_ProfileAddStatusPercent(), int64_t(-19));
     QVERIFY(!fake_engine::AddRunning());
     QCOMPARE(Lib_ProfileAddStatusPercent(), int64_t(-19));
     Lib_ProfileCount();
-    QCOMPARE(failures_.size(), size_t(1));
+    std::free((Lib_ProfileGetFailedUrl(&page), page));
+    QCOMPARE(failures_.size(), size_t(2));
 
     Lib_ProfileAddAsync("selvodp://provision?data=abc");
     QCOMPARE(Lib_ProfileAddStatusPercent(), int64_t(0));

@@ -312,12 +312,12 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("slotLine");
     const QString none;
-    QTest::newRow("consent: set up") << 0 << "tabInitialScreen" << "pushButtonAdd" << 0
-                                     << "on_pushButtonAdd_clicked: not available";
+    QTest::newRow("consent: set up") << 0 << "tabInitialScreen" << "pushButtonAdd" << 1 << none;
     QTest::newRow("consent: don't set it up") << 0 << "tabInitialScreen" << "pushButtonDontAdd" << 2 << none;
     QTest::newRow("processing: cancel") << 1 << "tabProcessingScreen" << "pushButtonCancel" << 2 << none;
-    QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 1
-                                       << "on_pushButtonProcessingRetry_clicked: not available";
+    // No add ran in this window: Retry repeats the refresh.
+    QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 2
+                                       << "pushButtonRefreshClicked: not available";
     QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2 << none;
     QTest::newRow("profile list: about") << 2 << "tabProfileScreen" << "pushButtonAbout" << 4 << none;
     // Reached through the screen's own slot only: the window's binding by
@@ -358,6 +358,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(NotAvailableLines(), slotLine.isEmpty() ? QStringList() : QStringList{slotLine});
     // Send Logs has the engine write the archive once (the fake writes none).
     QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(button == "pushButtonsendLogs" ? 1 : 0));
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(button == "pushButtonAdd" ? 1 : 0));
   }
 
   // A profile card's buttons reach the window's slots of the same names.
@@ -419,10 +420,10 @@ class MainWindowTest : public QObject {
     const int stays = -1;
     QTest::newRow("More") << 2 << "pushButtonMoreClicked" << stays;
     QTest::newRow("credentials Back") << 3 << "on_pushButtonBack2_clicked" << 2;
-    QTest::newRow("Set up") << 0 << "on_pushButtonAdd_clicked" << stays;
+    QTest::newRow("Set up") << 0 << "on_pushButtonAdd_clicked" << 1;
     QTest::newRow("Don't set it up") << 0 << "on_pushButtonDontAdd_clicked" << 2;
     QTest::newRow("processing Cancel") << 1 << "on_pushButtonCancel_clicked" << 2;
-    QTest::newRow("Retry") << 1 << "on_pushButtonProcessingRetry_clicked" << stays;
+    QTest::newRow("Retry") << 1 << "on_pushButtonProcessingRetry_clicked" << 2;
     QTest::newRow("Delete OK") << 2 << "on_pushButtonDeleteOK_clicked" << stays;
     QTest::newRow("Revoke OK") << 3 << "on_pushButtonRevokeOK_clicked" << stays;
     QTest::newRow("Delete Cancel") << 2 << "on_pushButtonDeleteCancel_clicked" << stays;

@@ -313,7 +313,9 @@ bool Lib_RevokeCurrentProfile(int64_t index, bool revoked) {
 }
 
 int64_t Lib_ProfileGetFailedUrl(char** out) {
-  const Entry entry("Lib_ProfileGetFailedUrl", {}, false);
+  // Read from the working profile: a profile operation, allowed once the add
+  // has published its final code.
+  const Entry entry("Lib_ProfileGetFailedUrl", {}, true);
   return entry.Answer(out);
 }
 
