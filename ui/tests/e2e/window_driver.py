@@ -125,6 +125,16 @@ def shot(folder, name):
     log("screenshot " + path)
 
 
+def dump(node=None, depth=0):
+    """The showing part of the tree, for a person reading a failure."""
+    node = node or application()
+    for child in walk(node) if depth == 0 and False else node:
+        if child is None or not showing(child):
+            continue
+        print("  " * depth + "[%s] %r %r" % (child.getRoleName(), child.name, child.description), file=sys.stderr)
+        dump(child, depth + 1)
+
+
 def consent_to_list(args, ssid):
     log("consent screen")
     expect("label", "Network Profile")
@@ -133,7 +143,7 @@ def consent_to_list(args, ssid):
     shot(args.shots, "1-consent")
     press("Set up network profile")
     log("progress")
-    expect("push button", "Cancel", timeout=10)
+    expect("label", "Welcome!", timeout=10)
     shot(args.shots, "2-progress")
     log("profile list")
     card = expect("label", ssid, timeout=120)
@@ -164,6 +174,7 @@ def main():
         log("done")
     except Failure as failure:
         print("FAIL: %s" % failure, file=sys.stderr, flush=True)
+        dump()
         shot(args.shots, "failed")
         status = 1
     finally:
