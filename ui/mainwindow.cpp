@@ -10,6 +10,8 @@
 #include <QFileSystemWatcher>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -28,6 +30,8 @@
 #include "logsender.h"
 #include "palvine.h"
 #include "processingscreenform.h"
+#include "profileitemform.h"
+#include "profilescreenform.h"
 #include "selfserviceform.h"
 #include "ui_mainwindow.h"
 #include "worker.h"
@@ -63,6 +67,19 @@ constexpr int kToastMs = 10000;
 constexpr char kReconnectToast[] =
     "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
     "the app.";
+
+// The `result` member of an engine's operation document, read up to its NUL;
+// a missing member or a text that is not JSON counts as false. The text is
+// released here, also when it is empty.
+bool TakeResult(char* text) {
+  bool result = false;
+  if (text != nullptr) {
+    const QJsonValue value = QJsonDocument::fromJson(QByteArray(text)).object().value(QLatin1String("result"));
+    result = value.isBool() && value.toBool();
+  }
+  std::free(text);
+  return result;
+}
 
 }  // namespace
 
@@ -374,7 +391,18 @@ void MainWindow::startAddProfile() {
 
 void MainWindow::showReconnectToast() { showToast(QLatin1String(kReconnectToast), kToastMs); }
 
-void MainWindow::pushButtonMoreClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::pushButtonMoreClicked() {
+  RETURN_WHILE_BUSY();
+  SelfServiceForm* credentials = ui->tabSelfServiceScreen;
+  credentials->setProfileIndex(ui->tabProfileScreen->selectedProfileIndex());
+  credentials->setSsidText(ui->tabProfileScreen->selectedProfileSsid());
+  // Returns once the credential list has loaded, or failed to.
+  showScreen(ScreenSelfService);
+  if (!mCredentialsLoaded) {
+    showScreen(ScreenProfiles);
+    showToast(QStringLiteral("Unable to retrieve the network credentials. Please try again later."), kToastMs);
+  }
+}
 
 void MainWindow::on_pushButtonBack2_clicked() {
   RETURN_WHILE_BUSY();
@@ -452,9 +480,50 @@ void MainWindow::openReauthenticationPage() {
   }
 }
 
-void MainWindow::on_pushButtonDeleteOK_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::on_pushButtonDeleteOK_clicked() {
+  RETURN_WHILE_BUSY();
+  ProfileScreenForm* profiles = ui->tabProfileScreen;
+  const int index = profiles->selectedProfileIndex();
+  if (!storedProfileAt(index, "Delete")) {
+    profiles->enableKeyboardFocus();
+    ui->popupScreen->hide();
+    return;
+  }
+  const bool deleted = deleteProfile(index);
+  // Back once the spinner, an overlay too, has gone.
+  profiles->enableKeyboardFocus();
+  if (!deleted) {
+    showToast(tr("Unable to delete the network profile. Please try again later."), kToastMs);
+  }
+}
 
-void MainWindow::on_pushButtonRevokeOK_clicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::on_pushButtonRevokeOK_clicked() {
+  RETURN_WHILE_BUSY();
+  ui->popupScreen2->hide();
+  SelfServiceForm* credentials = ui->tabSelfServiceScreen;
+  credentials->enableKeyboardFocus();
+  const int index = ui->tabProfileScreen->selectedProfileIndex();
+  const bool currentDevice = selectedIsCurrentDevice();
+  // NUL-terminated and owned here until the call has returned.
+  const QByteArray identifier = credentials->selectedDeviceIdentifier().toUtf8();
+  if (!revokeCertificate(index, identifier.constData())) {
+    showToast(QStringLiteral("Unable to revoke the network credential. Please try again later."), kToastMs);
+    return;
+  }
+  credentials->setProfileIndex(index);
+  if (!currentDevice) {
+    credentials->startRefreshTimer();
+    showScreen(ScreenSelfService);
+    return;
+  }
+  // The profile list's reload, 250 ms after it shows, then shows the mark.
+  showScreen(ScreenProfiles);
+  if (Lib_RevokeCurrentProfile(index, true)) {
+    WINDOW_LOG(kLogInfo, QStringLiteral("Revoked Current device certificate"));
+  } else {
+    WINDOW_LOG(kLogError, QStringLiteral("Failed to mark profile %1 revoked").arg(index));
+  }
+}
 
 void MainWindow::on_pushButtonDeleteCancel_clicked() {
   RETURN_WHILE_BUSY();
@@ -468,11 +537,147 @@ void MainWindow::on_pushButtonRevokeCancel_clicked() {
   ui->popupScreen2->hide();
 }
 
-void MainWindow::pushButtonRefreshClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::pushButtonRefreshClicked() {
+  RETURN_WHILE_BUSY();
+  // A card's Refresh acts on that card's profile, selected just before;
+  // Retry (no card behind it) repeats the last refresh.
+  if (qobject_cast<ProfileItemForm*>(sender()) != nullptr || mRefreshIndex < 0) {
+    mRefreshIndex = ui->tabProfileScreen->selectedProfileIndex();
+  }
+  const int index = mRefreshIndex;
+  mAddingProfile = false;
+  if (!storedProfileAt(index, "Refresh")) return;
+  if (!refreshProfile(index)) {
+    // showResult has prepared the failed view with Retry and Cancel.
+    showScreen(ScreenProcessing);
+    return;
+  }
+  ui->tabProfileScreen->startRefreshTimer();
+  announceOutcome(QStringLiteral("profile refreshed. "));
+  if (accessibilityActive()) scheduleAnnouncement(ui->tabProfileScreen, 8000, Qt::CoarseTimer);
+  showReconnectToast();
+}
 
-void MainWindow::pushButtonDeleteClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::pushButtonDeleteClicked() {
+  RETURN_WHILE_BUSY();
+  ui->tabProfileScreen->disableKeyboardFocus();
+  showDeleteConfirmation();
+}
 
-void MainWindow::pushButtonRevokeClicked() { NOT_AVAILABLE_UNLESS_BUSY(); }
+void MainWindow::pushButtonRevokeClicked() {
+  RETURN_WHILE_BUSY();
+  ui->tabSelfServiceScreen->disableKeyboardFocus();
+  showRevokeConfirmation();
+}
+
+void MainWindow::showDeleteConfirmation() {
+  ui->popupScreen->showConfirmation(true);
+  QCoreApplication::processEvents();
+}
+
+void MainWindow::showRevokeConfirmation() {
+  if (selectedIsCurrentDevice()) {
+    ui->popupScreen2->showRevokeCurrentDevice(true);
+  } else {
+    ui->popupScreen2->showRevokeDevice(true);
+  }
+  QCoreApplication::processEvents();
+}
+
+bool MainWindow::selectedIsCurrentDevice() {
+  SelfServiceForm* credentials = ui->tabSelfServiceScreen;
+  // A selection no card carries (logged by the list) is another device's.
+  return credentials->indexOfSelectedCertificate() != -1 && credentials->isSelectedCurrentDevice();
+}
+
+void MainWindow::announceOutcome(const QString& text) {
+  ui->centralwidget->setAccessibleName(text);
+  ui->centralwidget->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::runBehindSpinner(const QString& busyName, std::function<void()> call,
+                                  const std::function<void()>& beforeIdle) {
+  showSpinner(true);
+  ui->popupScreen->setAccessibleName(busyName);
+  ui->popupScreen->setFocus(Qt::OtherFocusReason);
+  runOnWorker(std::move(call));
+  if (beforeIdle) beforeIdle();
+  showSpinner(false);
+  ui->popupScreen->setAccessibleName(QString());
+}
+
+bool MainWindow::storedProfileAt(int index, const char* flow) {
+  const int64_t count = Lib_ProfileCount();
+  if (index >= 0 && index < count) return true;
+  WINDOW_LOG(kLogError, QStringLiteral("%1 of profile %2 not started: %3 profiles stored")
+                            .arg(QLatin1String(flow))
+                            .arg(index)
+                            .arg(count));
+  ui->tabProfileScreen->startRefreshTimer();
+  return false;
+}
+
+bool MainWindow::refreshProfile(int index) {
+  runBehindSpinner(QStringLiteral("Refreshing profile. "), [index] {
+    qDebug("palvine: Lib_ProfileRefresh(%d) begins", index);
+    Lib_ProfileRefresh(index);
+    qDebug("palvine: Lib_ProfileRefresh(%d) ends", index);
+  });
+  char* detail = nullptr;
+  Lib_ProfileAddStatusDetail(&detail);
+  const auto percent = static_cast<int32_t>(Lib_ProfileAddStatusPercent());
+  const bool refreshed = ui->tabProcessingScreen->showResult(detail, percent);
+  std::free(detail);
+  return refreshed;
+}
+
+bool MainWindow::deleteProfile(int index) {
+  bool deleted = false;
+  runBehindSpinner(
+      QStringLiteral("Deleting profile. "),
+      [index, &deleted] {
+        qDebug("palvine: Lib_ProfileDelete(%d) begins", index);
+        char* out = nullptr;
+        Lib_ProfileDelete(index, &out);
+        deleted = TakeResult(out);
+        qDebug("palvine: Lib_ProfileDelete(%d) ends", index);
+      },
+      // The old cards carry the indices from before the delete: replaced
+      // before a click can reach one of them.
+      [this, &deleted] {
+        if (deleted) ui->tabProfileScreen->reloadNow();
+      });
+  if (deleted) {
+    WINDOW_LOG(kLogInfo, QStringLiteral("Deleted profile"));
+    announceOutcome(QStringLiteral("Profile deleted. "));
+    scheduleAnnouncement(ui->tabProfileScreen, 1000, Qt::PreciseTimer);
+  } else {
+    WINDOW_LOG(kLogError, QStringLiteral("Failed Delete of profile"));
+    announceOutcome(QStringLiteral("Failed to delete profile. "));
+  }
+  return deleted;
+}
+
+bool MainWindow::revokeCertificate(int index, const char* deviceIdentifier) {
+  bool revoked = false;
+  runBehindSpinner(QStringLiteral("Revoking certificate. "), [index, deviceIdentifier, &revoked] {
+    qDebug("palvine: Lib_RevokeCertificate(%d) begins", index);
+    char* out = nullptr;
+    Lib_RevokeCertificate(index, deviceIdentifier, &out);
+    revoked = TakeResult(out);
+    qDebug("palvine: Lib_RevokeCertificate(%d) ends", index);
+  });
+  if (revoked) {
+    WINDOW_LOG(kLogInfo, QStringLiteral("Revoked certificate"));
+    announceOutcome(QStringLiteral("Revoked certificate. "));
+    if (accessibilityActive()) scheduleAnnouncement(ui->tabSelfServiceScreen, 8000, Qt::CoarseTimer);
+  } else {
+    WINDOW_LOG(kLogError, QStringLiteral("Failed Revocation of certificate"));
+    announceOutcome(QStringLiteral("Failed to revoke device. "));
+    showToast(QStringLiteral("Failed to revoke the certificate. Please try again later."), kToastMs);
+  }
+  return revoked;
+}
 
 void MainWindow::on_ProfileSelected(int) {}
 
@@ -534,6 +739,9 @@ void MainWindow::onAnotherInstanceLaunched(QString path) {
 }
 
 void MainWindow::takeLink(const QString& link) {
+  // A confirmation still open belongs to the screen the link replaces.
+  if (ui->popupScreen->isVisible()) on_pushButtonDeleteCancel_clicked();
+  if (ui->popupScreen2->isVisible()) on_pushButtonRevokeCancel_clicked();
   mProvisioningUrl = link;
   mAddSuccessTimer->stop();
   // Hidden while closing: raise() and activateWindow() alone do not show it.

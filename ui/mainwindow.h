@@ -111,6 +111,23 @@ class MainWindow : public QMainWindow {
   void scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type);
   bool accessibilityActive() const;
 
+  // One engine call on a worker behind the busy spinner, with `busyName` as
+  // the overlay's spoken name meanwhile; `beforeIdle` runs once the call has
+  // returned, while the window is still busy.
+  void runBehindSpinner(const QString& busyName, std::function<void()> call,
+                        const std::function<void()>& beforeIdle = {});
+  // A refresh or delete of a position the engine no longer holds would
+  // publish nothing: logged, and the list reloaded instead.
+  bool storedProfileAt(int index, const char* flow);
+  bool refreshProfile(int index);
+  bool deleteProfile(int index);
+  bool revokeCertificate(int index, const char* deviceIdentifier);
+  void showDeleteConfirmation();
+  void showRevokeConfirmation();
+  bool selectedIsCurrentDevice();
+  // The flow's outcome for screen readers, on the central widget.
+  void announceOutcome(const QString& text);
+
   Ui::MainWindow* ui;
   bool mAddingProfile;
   int mCurrentScreen;
@@ -124,6 +141,8 @@ class MainWindow : public QMainWindow {
   QString mPendingUrl;
   BusyState mBusy = BusyState::Idle;
   bool mSpinnerSetBusy = false;
+  // The profile of the last refresh, which Retry refreshes again.
+  int mRefreshIndex = -1;
   bool mQuitPending = false;
   bool mHiddenToClose = false;
   // The step from the full ring to the profile list; a new add or link cancels it.

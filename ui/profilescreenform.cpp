@@ -42,6 +42,12 @@ void ProfileScreenForm::startRefreshTimer() {
   mReloadTimer = startTimer(kReloadMs, Qt::CoarseTimer);
 }
 
+void ProfileScreenForm::reloadNow() {
+  if (mReloadTimer != 0) killTimer(mReloadTimer);
+  mReloadTimer = 0;
+  loadProfiles();
+}
+
 void ProfileScreenForm::timerEvent(QTimerEvent* event) {
   if (event->timerId() != mReloadTimer || mReloadTimer == 0) {
     QWidget::timerEvent(event);

@@ -30,6 +30,9 @@ class ProfileScreenForm : public QWidget {
 
   // One reload 250 ms from now, replacing a pending one.
   void startRefreshTimer();
+  // A reload now, in place of a pending one. Only where no card's signal is
+  // being emitted and no nested loop runs.
+  void reloadNow();
   int selectedProfileIndex() const { return mSelectedIndex; }
   QString selectedProfileSsid() const { return mSelectedSsid; }
   void enableKeyboardFocus();

@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</source>
         <source>The logs could not be saved to %1.</source>
         <translation>تعذّر حفظ السجلات في %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>تعذّر حذف ملف تعريف الشبكة. يرجى المحاولة مرة أخرى لاحقًا.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

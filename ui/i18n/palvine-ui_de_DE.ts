@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Die Protokolle konnten nicht unter %1 gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Das Netzwerkprofil konnte nicht gelöscht werden. Bitte versuchen Sie es später erneut.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>No se pudieron guardar los registros en %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>No se pudo eliminar el perfil de red. Inténtelo de nuevo más tarde.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

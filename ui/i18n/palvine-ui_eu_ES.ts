@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Ezin izan dira egunkariak %1 fitxategian gorde.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Ezin izan da sare-profila ezabatu. Saiatu berriro geroago.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

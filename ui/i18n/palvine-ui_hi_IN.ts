@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</source>
         <source>The logs could not be saved to %1.</source>
         <translation>लॉग %1 में सहेजे नहीं जा सके।</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>नेटवर्क प्रोफ़ाइल हटाई नहीं जा सकी। कृपया बाद में पुनः प्रयास करें।</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

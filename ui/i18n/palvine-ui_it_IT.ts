@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Impossibile salvare i log in %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Impossibile eliminare il profilo di rete. Riprova più tardi.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

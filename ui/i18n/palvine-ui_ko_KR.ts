@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>로그를 %1에 저장할 수 없습니다.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>네트워크 프로필을 삭제할 수 없습니다. 나중에 다시 시도하세요.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

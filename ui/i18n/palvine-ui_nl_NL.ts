@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>De logboeken konden niet worden opgeslagen in %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Het netwerkprofiel kan niet worden verwijderd. Probeer het later opnieuw.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

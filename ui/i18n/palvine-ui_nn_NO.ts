@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Kunne ikkje lagra loggane i %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Kunne ikkje slette nettverksprofilen. Prøv igjen seinare.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

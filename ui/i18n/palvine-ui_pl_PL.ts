@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Nie udało się zapisać dzienników w %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Nie można usunąć profilu sieciowego. Spróbuj ponownie później.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

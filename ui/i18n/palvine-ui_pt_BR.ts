@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Não foi possível salvar os logs em %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Não foi possível excluir o perfil de rede. Tente novamente mais tarde.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

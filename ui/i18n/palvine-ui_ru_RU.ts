@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Не удалось сохранить журналы в %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Не удалось удалить сетевой профиль. Повторите попытку позже.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

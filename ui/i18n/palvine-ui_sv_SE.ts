@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Loggarna kunde inte sparas i %1.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Det gick inte att ta bort nätverksprofilen. Försök igen senare.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

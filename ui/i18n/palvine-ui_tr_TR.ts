@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</translation>
         <source>The logs could not be saved to %1.</source>
         <translation>Günlükler %1 konumuna kaydedilemedi.</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>Ağ profili silinemedi. Lütfen daha sonra tekrar deneyin.</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

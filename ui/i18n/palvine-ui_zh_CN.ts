@@ -85,6 +85,10 @@ Copyright © 2025 Morvantine</source>
         <source>The logs could not be saved to %1.</source>
         <translation>无法将日志保存到 %1。</translation>
     </message>
+    <message>
+        <source>Unable to delete the network profile. Please try again later.</source>
+        <translation>无法删除网络配置文件。请稍后重试。</translation>
+    </message>
 </context>
 <context>
     <name>NoProfilesForm</name>

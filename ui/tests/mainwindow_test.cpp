@@ -316,8 +316,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("consent: don't set it up") << 0 << "tabInitialScreen" << "pushButtonDontAdd" << 2 << none;
     QTest::newRow("processing: cancel") << 1 << "tabProcessingScreen" << "pushButtonCancel" << 2 << none;
     // No add ran in this window: Retry repeats the refresh.
-    QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 2
-                                       << "pushButtonRefreshClicked: not available";
+    QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 2 << none;
     QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2 << none;
     QTest::newRow("profile list: about") << 2 << "tabProfileScreen" << "pushButtonAbout" << 4 << none;
     // Reached through the screen's own slot only: the window's binding by
@@ -326,11 +325,9 @@ class MainWindowTest : public QObject {
     QTest::newRow("credentials: back") << 3 << "tabSelfServiceScreen" << "pushButtonBack2" << 2 << none;
     QTest::newRow("credentials: about") << 3 << "tabSelfServiceScreen" << "pushButtonAbout" << 4 << none;
     QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2 << none;
-    QTest::newRow("delete panel: delete") << 2 << "popupScreen" << "pushButtonDeleteOK" << 2
-                                          << "on_pushButtonDeleteOK_clicked: not available";
+    QTest::newRow("delete panel: delete") << 2 << "popupScreen" << "pushButtonDeleteOK" << 2 << none;
     QTest::newRow("delete panel: cancel") << 2 << "popupScreen" << "pushButtonDeleteCancel" << 2 << none;
-    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 3
-                                          << "on_pushButtonRevokeOK_clicked: not available";
+    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 3 << none;
     QTest::newRow("revoke panel: cancel") << 3 << "popupScreen2" << "pushButtonRevokeCancel" << 3 << none;
   }
 
@@ -353,26 +350,25 @@ class MainWindowTest : public QObject {
     fake_engine::Reset();
     target->click();
     QCOMPARE(window->currentScreen(), to);
-    // Cancel takes the panel away.
-    if (overlay) QCOMPARE(screen->isVisible(), !button.contains("Cancel"));
+    // Either answer takes the panel away.
+    if (overlay) QVERIFY(!screen->isVisible());
     QCOMPARE(NotAvailableLines(), slotLine.isEmpty() ? QStringList() : QStringList{slotLine});
     // Send Logs has the engine write the archive once (the fake writes none).
     QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(button == "pushButtonsendLogs" ? 1 : 0));
     QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(button == "pushButtonAdd" ? 1 : 0));
   }
 
-  // A profile card's buttons reach the window's slots of the same names.
+  // A profile card's buttons reach the window's slots of the same names, for
+  // that card's profile.
   void cardButtonReachesOneSlot_data() {
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("slotLine");
-    QTest::newRow("Refresh") << "pushButtonRefresh" << "pushButtonRefreshClicked: not available";
-    QTest::newRow("Delete") << "pushButtonDelete" << "pushButtonDeleteClicked: not available";
-    QTest::newRow("More") << "pushButtonMore" << "pushButtonMoreClicked: not available";
+    QTest::newRow("Refresh") << "pushButtonRefresh";
+    QTest::newRow("Delete") << "pushButtonDelete";
+    QTest::newRow("More") << "pushButtonMore";
   }
 
   void cardButtonReachesOneSlot() {
     QFETCH(QString, button);
-    QFETCH(QString, slotLine);
     fake_engine::SetText("Lib_ProfileList", kOneProfile);
     const auto window = ShownWindow();
     QVERIFY(window);
@@ -384,9 +380,16 @@ class MainWindowTest : public QObject {
     auto* target = card->findChild<QAbstractButton*>(button);
     QVERIFY(target);
     fake_engine::Reset();
+    fake_engine::SetNumber("Lib_ProfileCount", 5);
     target->click();
-    QCOMPARE(NotAvailableLines(), QStringList{slotLine});
+    QCOMPARE(NotAvailableLines(), QStringList());
     QCOMPARE(list->selectedProfileIndex(), 4);
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    QCOMPARE(credentials->profileIndex(), button == "pushButtonMore" ? 4 : -1);
+    QCOMPARE(window->findChild<QWidget*>("popupScreen")->isVisible(), button == "pushButtonDelete");
+    const auto refreshes = fake_engine::CallsTo("Lib_ProfileRefresh");
+    QCOMPARE(refreshes.size(), size_t(button == "pushButtonRefresh" ? 1 : 0));
+    if (!refreshes.empty()) QCOMPARE(refreshes[0].arguments, std::vector<std::string>{"4"});
   }
 
   void aboutBackReturnsToThePreviousScreen_data() {
@@ -462,9 +465,9 @@ class MainWindowTest : public QObject {
       QCOMPARE(window->currentScreen(), idleTo);
     } else if (slot == "on_pushButtonsendLogs_clicked") {
       QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(1));
-    } else if (!slot.contains("Cancel")) {
-      QCOMPARE(NotAvailableLines(), QStringList{slot + ": not available"});
     }
+    // Idle, nothing is refused.
+    QCOMPARE(CountLog(QStringLiteral("Busy, %1 ignored").arg(slot)), 1);
   }
 
   // The profile list's reload waits while busy (its cards stay), then runs.

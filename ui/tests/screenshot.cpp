@@ -37,6 +37,7 @@
 #include "cardslider.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
+#include "selfserviceform.h"
 #include "selfserviceitemform.h"
 #include "stepareaform.h"
 
@@ -339,6 +340,37 @@ bool CredentialCards(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// The credential list: this device first, another device, one revoked; then
+// a profile without credentials (the empty view).
+bool CredentialList(const QDir& folder, const QString& locale) {
+  QLocale::setDefault(QLocale(locale));
+  const QDateTime now(QDate(2025, 6, 15), QTime(10, 0), Qt::UTC);
+  const char* list =
+      R"({"certificates":[)"
+      R"({"device_identifier":"a","device_description":"Anna's laptop","valid_to":"2026-01-31T23:00:00Z",)"
+      R"("revoked_at":"0001-01-01T00:00:00Z","current_device":false},)"
+      R"({"device_identifier":"me","device_description":"This computer","valid_to":"2025-12-01T12:00:00Z",)"
+      R"("revoked_at":"0001-01-01T00:00:00Z","current_device":true},)"
+      R"({"device_identifier":"t","device_description":"Tablet","valid_to":"2025-11-01T08:00:00Z",)"
+      R"("revoked_at":"2025-06-10T08:30:00Z","current_device":false}]})";
+  bool saved = true;
+  for (const char* state : {"", "_empty"}) {
+    fake_engine::SetText("Lib_SSCertificateList", *state ? "" : list);
+    QWidget* window = WhiteWindow();
+    auto* screen = new SelfServiceForm(window);
+    FillWindow(screen);
+    screen->setClock([now] { return now; });
+    screen->setBusyCheck([] { return false; });
+    screen->setProfileIndex(0);
+    screen->setSsidText(QStringLiteral("home-wifi"));
+    ShowAndSettle(window, 400);
+    saved = Save(window, folder, QStringLiteral("credentials%1_").arg(QLatin1String(state)) + locale) && saved;
+    delete window;
+  }
+  QLocale::setDefault(QLocale::system());
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,6 +401,7 @@ int main(int argc, char** argv) {
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
+    ok = CredentialList(folder, locale) && ok;
     ok = MainWindowShots(folder, locale) && ok;
     ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
