@@ -20,7 +20,8 @@
 
 #include "mainwindow.h"
 #include "palvine.h"
-#include "selfserviceform.h"
+#include "profileitemform.h"
+#include "selfserviceitemform.h"
 #include "tests/support/provisioning_world.h"
 
 namespace {
@@ -78,6 +79,21 @@ bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
 
 void Invoke(QObject* target, const char* slot) { QMetaObject::invokeMethod(target, slot, Qt::DirectConnection); }
 
+// The first profile's card, as the list shows it.
+ProfileItemForm* FirstCard(MainWindow* window) {
+  for (auto* card : window->findChildren<ProfileItemForm*>()) {
+    if (card->profileIndex() == 0) return card;
+  }
+  return nullptr;
+}
+
+SelfServiceItemForm* CredentialCard(MainWindow* window, const QString& identifier) {
+  for (auto* card : window->findChildren<SelfServiceItemForm*>()) {
+    if (card->deviceIdentifier() == identifier) return card;
+  }
+  return nullptr;
+}
+
 void Print(const char* what, std::vector<double> values, const char* unit) {
   if (values.empty()) {
     std::printf("%-40s no result\n", what);
@@ -126,27 +142,41 @@ int main(int argc, char** argv) {
     gaps["add"].push_back(ticks.TakeMs());
     if (!WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; })) fail("profile list");
 
-    QMetaObject::invokeMethod(w, "on_ProfileSelected", Qt::DirectConnection, Q_ARG(int, 0));
+    // A card's option buttons: the card names its profile, then acts.
+    WaitFor([w] { return FirstCard(w) != nullptr; }, 10000);
+    ProfileItemForm* card = FirstCard(w);
+    if (!card) {
+      fail("the new card");
+      break;
+    }
+    emit card->on_ProfileSelected(0);
     ticks.Start();
-    Invoke(w, "pushButtonRefreshClicked");
+    emit card->pushButtonRefreshClicked();
     if (!WaitFor(idle)) fail("refresh");
     gaps["refresh"].push_back(ticks.TakeMs());
     WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; }, 10000);
 
-    QMetaObject::invokeMethod(w, "on_ProfileSelected", Qt::DirectConnection, Q_ARG(int, 0));
+    WaitFor([w] { return FirstCard(w) != nullptr; }, 10000);
+    card = FirstCard(w);
+    if (!card) {
+      fail("the refreshed card");
+      break;
+    }
+    emit card->on_ProfileSelected(0);
     ticks.Start();
-    Invoke(w, "pushButtonMoreClicked");
+    emit card->pushButtonMoreClicked();
     if (!WaitFor([w, idle] { return idle() && w->currentScreen() == MainWindow::ScreenSelfService; })) {
       fail("credential list");
     }
     gaps["credential list"].push_back(ticks.TakeMs());
 
-    auto* credentials = w->findChild<SelfServiceForm*>();
-    if (credentials) {
-      QMetaObject::invokeMethod(credentials, "on_ProfileSelected", Qt::DirectConnection,
-                                Q_ARG(QString, QString::fromLatin1(kOtherDevice)));
+    SelfServiceItemForm* other = CredentialCard(w, QString::fromLatin1(kOtherDevice));
+    if (!other) {
+      fail("the other device's card");
+      break;
     }
-    Invoke(w, "pushButtonRevokeClicked");
+    emit other->on_ProfileSelected(other->deviceIdentifier());
+    emit other->pushButtonRevokeClicked();
     ticks.Start();
     Invoke(w, "on_pushButtonRevokeOK_clicked");
     if (!WaitFor(idle)) fail("revoke");
@@ -154,8 +184,14 @@ int main(int argc, char** argv) {
     WaitFor(idle);
 
     Invoke(w, "on_pushButtonBack2_clicked");
-    QMetaObject::invokeMethod(w, "on_ProfileSelected", Qt::DirectConnection, Q_ARG(int, 0));
-    Invoke(w, "pushButtonDeleteClicked");
+    WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles && FirstCard(w) != nullptr; }, 10000);
+    card = FirstCard(w);
+    if (!card) {
+      fail("the card after the revocation");
+      break;
+    }
+    emit card->on_ProfileSelected(0);
+    emit card->pushButtonDeleteClicked();
     ticks.Start();
     Invoke(w, "on_pushButtonDeleteOK_clicked");
     if (!WaitFor(idle)) fail("delete");
