@@ -110,6 +110,14 @@ def press(name):
     log("pressed %r" % name)
 
 
+def click(node, what):
+    """A mouse click in the middle of the node, as a person would."""
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+    log("clicked %s" % what)
+
+
 def shot(folder, name):
     app = wait_until("the window", application)
     frame = next((c for c in app if c is not None and c.getRoleName() == "frame"), None)
@@ -183,8 +191,115 @@ def main():
     return status
 
 
+def find_in(root, role, name):
+    for node in walk(root):
+        if node.getRoleName() == role and node.name == name:
+            return node
+    return None
+
+
+def press_in(root_name, button):
+    """Presses a button of the panel whose spoken name starts with root_name."""
+    panel = expect("filler", contains=root_name)
+    target = wait_until("%r in the panel" % button, lambda: find_in(panel, "push button", button))
+    target.queryAction().doAction(0)
+    log("pressed %r in %r" % (button, root_name.strip()))
+
+
+def central_name():
+    app = application()
+    frame = next(c for c in app if c is not None and c.getRoleName() == "frame")
+    return frame[0].name if frame.childCount else ""
+
+
+def journal_methods(path):
+    if not path or not os.path.exists(path):
+        return []
+    with open(path) as journal:
+        return [json.loads(line).get("method", "") for line in journal if line.strip()]
+
+
+def no_markup_spoken():
+    """What a screen reader says is plain text: no tooltip HTML in a description."""
+    for node in walk(application()):
+        if "<" in (node.description or "") or "<p>" in (node.name or ""):
+            raise Failure("markup reaches the screen reader: %s %r %r" % (node.getRoleName(), node.name,
+                                                                           node.description))
+
+
+def open_card(ssid):
+    card = expect("frame", contains=ssid + ". ")
+    if "Press space or enter" not in (card.description or ""):
+        raise Failure("the card does not say how to open it: %r" % card.description)
+    if not find("filler", contains="Refresh button"):
+        click(card, "the card " + ssid)
+    expect("filler", contains="Refresh button")
+    for name in ("Refresh", "Delete", "More"):
+        expect("push button", name)
+
+
 def full_walk(args, env):
-    raise Failure("the full walk is not available")
+    no_markup_spoken()
+    open_card(args.ssid)
+    shot(args.shots, "4-card-options")
+    no_markup_spoken()
+
+    log("refresh")
+    before = journal_methods(args.journal).count("delete_network")
+    press("Refresh")
+    wait_until("the refresh's removal of the old connection",
+               lambda: journal_methods(args.journal).count("delete_network") > before, timeout=60)
+    wait_until("the refresh's announcement", lambda: central_name() == "profile refreshed. ", timeout=60)
+    expect("label", contains="Your device will try to reconnect")
+    expect("frame", contains=args.ssid + ". ")
+    shot(args.shots, "5-refreshed")
+
+    log("More: the credential list")
+    open_card(args.ssid)
+    press("More")
+    expect("label", "Network Credentials", timeout=30)
+    this_device = expect("frame", contains="This laptop")
+    other = expect("frame", contains="Alice's phone")
+    order = [n for n in walk(application()) if n.getRoleName() == "frame" and
+             ("This laptop" in n.name or "Alice's phone" in n.name)]
+    if not order or "This laptop" not in order[0].name:
+        raise Failure("this device's credential is not listed first")
+    shot(args.shots, "6-credential-list")
+
+    log("revoke another device")
+    click(other, "Alice's phone")
+    expect("push button", "Revoke")
+    press("Revoke")
+    expect("filler", contains="Revoke Device?")
+    shot(args.shots, "7-revoke-panel")
+    press_in("Revoke Device?", "Revoke")
+    wait_until("the revocation's announcement", lambda: central_name() == "Revoked certificate. ", timeout=60)
+    expect("label", "Network Credentials")
+    shot(args.shots, "8-revoked")
+
+    log("back and delete")
+    press("Back")
+    open_card(args.ssid)
+    before = journal_methods(args.journal).count("delete_network")
+    press("Delete")
+    expect("filler", contains="Delete Profile?")
+    shot(args.shots, "9-delete-panel")
+    press_in("Delete Profile?", "Delete")
+    wait_until("the deletion's announcement", lambda: central_name() == "Profile deleted. ", timeout=60)
+    wait_until("the card to go", lambda: find("frame", contains=args.ssid + ". ") is None, timeout=30)
+    if journal_methods(args.journal).count("delete_network") <= before:
+        raise Failure("the local network service was not asked to delete the connection")
+    shot(args.shots, "10-deleted")
+
+    if args.second_link:
+        log("a second start hands its link over")
+        second = subprocess.run([args.program, args.second_link], env=env, timeout=60)
+        if second.returncode != 2:
+            raise Failure("the second start ended with %d, not 2" % second.returncode)
+        expect("push button", "Set up network profile", timeout=30)
+        expect("label", "Network Profile")
+        shot(args.shots, "11-second-start")
+    no_markup_spoken()
 
 
 if __name__ == "__main__":
