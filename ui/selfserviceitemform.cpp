@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QTextDocument>
 
 #include "cardslider.h"
 #include "findmainwindow.h"
+#include "plaintooltip.h"
 #include "ui_selfserviceitemform.h"
 
 namespace {
@@ -85,7 +85,7 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   const Look look = lookOf(certificate, isCurrentDevice, now);
 
   ui->labelDeviceName->setText(description);
-  ui->labelDeviceName->setToolTip(Qt::convertFromPlainText(description));
+  setPlainToolTip(ui->labelDeviceName, description);
   ui->labelValid->setVisible(look.valid);
   ui->labelRevoked->setVisible(look.revokedIcon);
   ui->labelCurrentValid->setVisible(look.currentValid);
@@ -97,7 +97,7 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   QLabel* expiry = ui->labelExpiry;
   const int room = expiry->parentWidget()->width() - expiry->x();
   expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
-  ui->labelExpiry->setToolTip(Qt::convertFromPlainText(look.tooltip));
+  setPlainToolTip(ui->labelExpiry, look.tooltip);
   if (look.revoked) {
     ui->pushButtonRevoke->setEnabled(false);
     ui->pushButtonRevoke->setStyleSheet(QStringLiteral("color: #404040;"));
