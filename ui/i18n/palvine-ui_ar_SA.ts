@@ -148,7 +148,7 @@ Copyright © 2025 Morvantine</source>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>تحديث؟</translation>
+        <translation>تحديث?</translation>
     </message>
 </context>
 <context>
