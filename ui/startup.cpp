@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 
 #include <sys/stat.h>
@@ -36,6 +38,24 @@ std::unique_ptr<QTranslator> installSystemCatalogue() {
   return translator;
 }
 
+std::unique_ptr<QTranslator> installQtCatalogue(const QString& localeName) {
+  auto translator = std::make_unique<QTranslator>();
+  // "qtbase_de_DE" falls back to "qtbase_de": Qt's catalogues are mostly per
+  // language.
+  if (!localeName.isEmpty() && translator->load(QStringLiteral("qtbase_") + localeName,
+                                                QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator.get());
+  }
+  return translator;
+}
+
+void setApplicationIdentity() {
+  QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+  QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
+  QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/main.ico")));
+}
+
 QByteArray startupArgument(int argc, const char* const* argv) {
   if (argc < 2 || argv[1] == nullptr) return QByteArray();
   return QString::fromUtf8(argv[1]).toLocal8Bit();
@@ -60,9 +80,9 @@ int runApplication(int& argc, char** argv) {
   {
     QApplication application(argc, argv);
     const std::unique_ptr<QTranslator> translator = installSystemCatalogue();
-    QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
-    QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
-    QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
+    const std::unique_ptr<QTranslator> qtTranslator =
+        installQtCatalogue(translator->isEmpty() ? QString() : QLocale::system().name());
+    setApplicationIdentity();
 
     const QByteArray dataFolder = ensureDataFolder(QDir::homePath()).toLocal8Bit();
     if (!Lib_LogInit("ui", dataFolder.constData())) return 2;
