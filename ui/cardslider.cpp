@@ -5,10 +5,13 @@
 #include <QLayout>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "focusmark.h"
 
 CardSlider::Places CardSlider::placesFor(QSize size, int panelWidth) {
   const int w = size.width();
@@ -19,6 +22,7 @@ CardSlider::Places CardSlider::placesFor(QSize size, int panelWidth) {
 
 CardSlider::CardSlider(QWidget* card, QWidget* face, QWidget* panel)
     : QObject(card),
+      mCard(card),
       mFace(face),
       mPanel(panel),
       mPlaces(placesFor(card->size(), panel->maximumWidth())),
@@ -26,6 +30,9 @@ CardSlider::CardSlider(QWidget* card, QWidget* face, QWidget* panel)
       mFaceSlide(new QPropertyAnimation(face, "geometry", mGroup)),
       mPanelSlide(new QPropertyAnimation(panel, "geometry", mGroup)) {
   if (card->layout()) card->layout()->setEnabled(false);
+  // The face's children cover any frame the face itself could draw.
+  FocusMark::attach(face, face->palette().color(QPalette::Highlight));
+  face->installEventFilter(this);
   mGroup->addAnimation(mFaceSlide);
   mGroup->addAnimation(mPanelSlide);
   connect(mGroup, &QAbstractAnimation::finished, this, &CardSlider::slideEnded);
@@ -36,6 +43,20 @@ CardSlider::CardSlider(QWidget* card, QWidget* face, QWidget* panel)
 }
 
 QAbstractAnimation* CardSlider::animation() const { return mGroup; }
+
+bool CardSlider::eventFilter(QObject* watched, QEvent* event) {
+  // Tab from outside a scrolled list does not scroll it: the card with the
+  // focus scrolls into view itself.
+  if (watched == mFace && event->type() == QEvent::FocusIn) {
+    for (QWidget* parent = mCard->parentWidget(); parent; parent = parent->parentWidget()) {
+      if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+        area->ensureWidgetVisible(mCard, 0, 0);
+        break;
+      }
+    }
+  }
+  return false;
+}
 
 bool CardSlider::open() {
   if (mOpen) return false;

@@ -63,10 +63,14 @@ class CardSlider : public QObject {
   // The card's one animation group (tests step it).
   QAbstractAnimation* animation() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void slideTo(const QRect& face, const QRect& panel);
   void slideEnded();
 
+  QWidget* mCard;
   QWidget* mFace;
   QWidget* mPanel;
   Places mPlaces;
