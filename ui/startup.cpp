@@ -15,6 +15,7 @@
 #include "applog.h"
 #include "mainwindow.h"
 #include "palvine.h"
+#include "returnkey.h"
 
 #define MAIN_LOG(level, message) appLog("main", __LINE__, (message), (level))
 
@@ -83,6 +84,7 @@ int runApplication(int& argc, char** argv) {
     const std::unique_ptr<QTranslator> qtTranslator =
         installQtCatalogue(translator->isEmpty() ? QString() : QLocale::system().name());
     setApplicationIdentity();
+    installReturnKeyPress();
 
     const QByteArray dataFolder = ensureDataFolder(QDir::homePath()).toLocal8Bit();
     if (!Lib_LogInit("ui", dataFolder.constData())) return 2;
