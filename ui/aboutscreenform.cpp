@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "applicationversion.h"
+#include "directionalicon.h"
 #include "ui_aboutscreenform.h"
 
 const char AboutScreenForm::kEulaUrl[] = "https://www.morvantine.example/palvine/eula";
@@ -32,6 +33,7 @@ AboutScreenForm::AboutScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::
   ui->labelVersion->setText(tr("Version %1").arg(QLatin1String(kApplicationVersion)));
   ui->labelPrivacy->installEventFilter(this);
   ui->labelEULA->installEventFilter(this);
+  mirrorIconForRightToLeft(ui->pushButtonBack);
 }
 
 AboutScreenForm::~AboutScreenForm() { delete ui; }

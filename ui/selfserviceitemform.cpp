@@ -92,11 +92,7 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   ui->labelExpired->setVisible(look.expiredIcon);
   ui->labelCurrentExpired->setVisible(look.currentExpired);
   ui->labelExpiry->setText(look.line);
-  // A long month name widens the line towards the card's edge rather than
-  // losing the time's last digits.
-  QLabel* expiry = ui->labelExpiry;
-  const int room = expiry->parentWidget()->width() - expiry->x();
-  expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
+  fitExpiryLine();
   setPlainToolTip(ui->labelExpiry, look.tooltip);
   if (look.revoked) {
     ui->pushButtonRevoke->setEnabled(false);
@@ -104,6 +100,24 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
     ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
   }
   updateAccessibleName();
+}
+
+void SelfServiceItemForm::fitExpiryLine() {
+  // A long month name widens the line towards the card's edge rather than
+  // losing the time's last digits.
+  QLabel* expiry = ui->labelExpiry;
+  const int room = expiry->parentWidget()->width() - expiry->x();
+  expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
+}
+
+void SelfServiceItemForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The face has followed the card's width (the slider sees the resize
+  // first); its hand-placed bar follows the face, inside its border.
+  QWidget* bar = ui->horizontalWidget;
+  const int border = bar->x();
+  bar->resize(qMax(0, ui->widgetCard->width() - 2 * border), bar->height());
+  fitExpiryLine();
 }
 
 bool SelfServiceItemForm::connectToMainWindow() {
