@@ -59,13 +59,6 @@ class Host : public QMainWindow {
   void pushButtonMoreClicked() { fired << "more"; }
 };
 
-// Shown and active: the keyboard's focus needs an active window.
-bool ShowAndActivate(QWidget* window) {
-  window->show();
-  window->activateWindow();
-  return QTest::qWaitForWindowActive(window);
-}
-
 void Key(QWidget* target, Qt::Key key) {
   QTest::keyClick(target, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
 }
@@ -145,7 +138,7 @@ class KeyboardTest : public QObject {
     QFETCH(QStringList, fired);
     QFETCH(bool, cardOpenAfter);
     Host host;
-    QVERIFY(ShowAndActivate(&host));
+    QVERIFY(ShowActive(&host));
     // The reload that follows the show rebuilds the cards.
     QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
     QCOMPARE(host.list->cards().size(), 1);
@@ -168,7 +161,7 @@ class KeyboardTest : public QObject {
   // A held Return presses once.
   void heldReturnPressesOnce() {
     Host host;
-    QVERIFY(ShowAndActivate(&host));
+    QVERIFY(ShowActive(&host));
     auto* dontAdd = host.findChild<QPushButton*>("pushButtonDontAdd");
     dontAdd->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(dontAdd->hasFocus());
@@ -214,7 +207,7 @@ class KeyboardTest : public QObject {
       slider = credential->slider();
     }
     window.resize(353, 220);
-    QVERIFY(ShowAndActivate(&window));
+    QVERIFY(ShowActive(&window));
     auto* target = window.findChild<QWidget*>(widget);
     QVERIFY(target);
     if (target != slider->face()) {
@@ -242,7 +235,7 @@ class KeyboardTest : public QObject {
     auto* card = new ProfileItemForm(&window);
     card->setProfile(QJsonObject{{"index", 0}, {"ssid", "net"}});
     layout->addWidget(card);
-    QVERIFY(ShowAndActivate(&window));
+    QVERIFY(ShowActive(&window));
     card->toggleOptions(true);
     QVERIFY(SlideEnds(card->slider()));
     auto* refresh = card->findChild<QWidget*>("pushButtonRefresh");
