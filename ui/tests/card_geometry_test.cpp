@@ -145,6 +145,34 @@ class CardGeometryTest : public QObject {
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
   }
+
+  // Tab into a scrolled list from its header: the card that takes the focus
+  // scrolls into view.
+  void focusedCardScrollsIntoView() {
+    fake_engine::Reset();
+    fake_engine::SetText("Lib_ProfileList", Profiles(7));
+    QWidget window;
+    window.setFixedSize(353, 595);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new ProfileScreenForm(&window);
+    layout->addWidget(screen);
+    QVERIFY(ShowActive(&window));
+    QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
+    auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());  // the first card out of view
+    ProfileItemForm* card = screen->cards().first();
+    const auto shown = [&] { return QRect(card->mapTo(area->viewport(), QPoint()), card->size()); };
+    QVERIFY(!area->viewport()->rect().contains(shown()));
+    auto* about = screen->findChild<QWidget*>(QStringLiteral("pushButtonAbout"));
+    about->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(about->hasFocus());
+    QTest::keyClick(about, Qt::Key_Tab);
+    QVERIFY(card->slider()->face()->hasFocus());
+    QVERIFY2(area->viewport()->rect().contains(shown()),
+             qPrintable(QStringLiteral("card at %1..%2").arg(shown().top()).arg(shown().bottom())));
+  }
 };
 
 QTEST_MAIN(CardGeometryTest)
