@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "applicationversion.h"
+#include "directionalicon.h"
 #include "resourcepixmap.h"
 #include "ui_aboutscreenform.h"
 
@@ -34,6 +35,7 @@ AboutScreenForm::AboutScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::
   ui->labelVersion->setText(tr("Version %1").arg(QLatin1String(kApplicationVersion)));
   ui->labelPrivacy->installEventFilter(this);
   ui->labelEULA->installEventFilter(this);
+  mirrorIconForRightToLeft(ui->pushButtonBack);
 }
 
 AboutScreenForm::~AboutScreenForm() { delete ui; }
