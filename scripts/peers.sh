@@ -6,8 +6,10 @@
 # (one Ethernet and one Wi-Fi device) on a private system bus. It sets
 # peer_base (the service's address) and peer_link (a selvodp: link to it),
 # exports what the engine needs to reach them, and records every process in
-# peer_pids for stop_peers. Needs a built palvine-netservice in build/.
+# peer_pids for stop_peers. Needs a built palvine-netservice in $peer_build
+# (default build/); run from the source folder.
 peer_pids=()
+peer_build=${peer_build:-build}
 peer_py=/usr/bin/python3
 
 peer_wait_for() {  # peer_wait_for <what> <command…>
@@ -34,7 +36,7 @@ start_peers() {
   peer_wait_for "the provisioning service" test -s "$work/svc/ready.json" || return 1
   peer_base=$($peer_py -c 'import json,sys; print(json.load(open(sys.argv[1]))["base"])' "$work/svc/ready.json")
 
-  build/tests/peers/netservice/palvine-netservice -dir "$work/srv" -journal "$work/srv/journal.jsonl" \
+  "$peer_build"/tests/peers/netservice/palvine-netservice -dir "$work/srv" -journal "$work/srv/journal.jsonl" \
     >"$work/srv/out.log" 2>&1 &
   peer_pids+=($!)
   peer_wait_for "the local network service" test -s "$work/srv/service.rpc_lock" || return 1
@@ -79,3 +81,13 @@ PY
 }
 
 peer_nm_call() { dbus-send --system --print-reply --dest=org.freedesktop.NetworkManager "$@"; }
+
+# Runs a command on a virtual X server of its own with a session bus and the
+# accessibility bus, as a desktop with a screen reader has them. -noreset:
+# the accessibility bus address lives on the root window, and a server reset
+# when the first client leaves would lose it.
+with_accessible_display() {
+  xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -noreset" \
+    dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & exec "$@"' _ "$@" \
+    2> >(grep -v -e "^dbus-daemon" -e "XDG_RUNTIME_DIR" >&2)
+}

@@ -227,15 +227,52 @@ def no_markup_spoken():
                                                                            node.description))
 
 
+def on_screen(node):
+    """Showing, and with room on the screen: a panel hidden a moment ago may still say it shows."""
+    try:
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        return False
+    return showing(node) and extents.width > 0 and extents.height > 0
+
+
+def card_options():
+    options = find("filler", contains="Refresh button")
+    if options is None:
+        return None
+    buttons = [find_in(options, "push button", name) for name in ("Refresh", "Delete", "More")]
+    return options if all(b is not None and on_screen(b) for b in buttons) else None
+
+
+def settled(check, quiet=1.0, timeout=30.0):
+    """The check's answer once it has stayed the same for `quiet` seconds (cards slide)."""
+    end = time.monotonic() + timeout
+    last, since = None, time.monotonic()
+    while time.monotonic() < end:
+        value = bool(check())
+        if value != last:
+            last, since = value, time.monotonic()
+        elif time.monotonic() - since >= quiet:
+            return value
+        time.sleep(0.1)
+    raise Failure("the window did not settle")
+
+
 def open_card(ssid):
     card = expect("frame", contains=ssid + ". ")
+    settled(card_options)
     if "Press space or enter" not in (card.description or ""):
         raise Failure("the card does not say how to open it: %r" % card.description)
-    if not find("filler", contains="Refresh button"):
+    for _ in range(3):
+        if card_options():
+            return
         click(card, "the card " + ssid)
-    expect("filler", contains="Refresh button")
-    for name in ("Refresh", "Delete", "More"):
-        expect("push button", name)
+        try:
+            wait_until("the card's options", card_options, timeout=5)
+            return
+        except Failure:
+            pass
+    raise Failure("the card's options do not show")
 
 
 def full_walk(args, env):
@@ -246,7 +283,7 @@ def full_walk(args, env):
 
     log("refresh")
     before = journal_methods(args.journal).count("delete_network")
-    press("Refresh")
+    press_in("Refresh button", "Refresh")
     wait_until("the refresh's removal of the old connection",
                lambda: journal_methods(args.journal).count("delete_network") > before, timeout=60)
     wait_until("the refresh's announcement", lambda: central_name() == "profile refreshed. ", timeout=60)
@@ -256,7 +293,7 @@ def full_walk(args, env):
 
     log("More: the credential list")
     open_card(args.ssid)
-    press("More")
+    press_in("Refresh button", "More")
     expect("label", "Network Credentials", timeout=30)
     this_device = expect("frame", contains="This laptop")
     other = expect("frame", contains="Alice's phone")
@@ -279,9 +316,11 @@ def full_walk(args, env):
 
     log("back and delete")
     press("Back")
+    if settled(lambda: find("label", "Network Credentials")):
+        raise Failure("Back left the credential list showing")
     open_card(args.ssid)
     before = journal_methods(args.journal).count("delete_network")
-    press("Delete")
+    press_in("Refresh button", "Delete")
     expect("filler", contains="Delete Profile?")
     shot(args.shots, "9-delete-panel")
     press_in("Delete Profile?", "Delete")
