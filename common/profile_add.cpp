@@ -1,6 +1,7 @@
 #include "common/profile_add.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "common/data/browser_link.h"
 #include "common/data/engine_state.h"
 #include "common/data/est.h"
+#include "common/data/https_client.h"
 #include "common/data/network_config.h"
 #include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
@@ -24,12 +26,22 @@ struct BackgroundAdd {
   std::mutex mutex;
   std::condition_variable ended;
   bool running = false;
+  // The last add's thread, joined once it has ended: only then have the TLS
+  // library's per-thread states been released.
+  std::mutex threadMutex;
+  std::thread thread;
 };
 
 // Never destroyed: the background add may outlive static destruction.
 BackgroundAdd& Background() {
   static BackgroundAdd* state = new BackgroundAdd();
   return *state;
+}
+
+// After the last add has published its end.
+void JoinEndedAdd(BackgroundAdd& background) {
+  std::lock_guard lock(background.threadMutex);
+  if (background.thread.joinable()) background.thread.join();
 }
 
 bool InstallWorkingProfile() { return InstallNetworkProfileRPC(Engine().CurrentProfile); }
@@ -109,11 +121,23 @@ std::string ProfileAdd(std::string_view link) {
 
 void WaitForBackgroundAdd() {
   BackgroundAdd& background = Background();
-  std::unique_lock lock(background.mutex);
-  background.ended.wait(lock, [&] { return !background.running; });
+  {
+    std::unique_lock lock(background.mutex);
+    background.ended.wait(lock, [&] { return !background.running; });
+  }
+  JoinEndedAdd(background);
 }
 
 void ProfileAddAsync(std::string_view link) {
+  static std::once_flag exitWait;
+  std::call_once(exitWait, [] {
+    // A process that ends right after the final code would tear down the TLS
+    // library and the engine's state under the add's last post: exit waits
+    // for the add first. Handlers run in reverse order, so the TLS library's
+    // own clean-up is registered before this one.
+    https::GlobalInit();
+    std::atexit([] { WaitForBackgroundAdd(); });
+  });
   std::string copy(link);
   BackgroundAdd& background = Background();
   {
@@ -123,6 +147,7 @@ void ProfileAddAsync(std::string_view link) {
     background.ended.wait(lock, [&] { return !background.running; });
     background.running = true;
   }
+  JoinEndedAdd(background);
   // From here on the add must end through `run`, or no later add could start.
   Guarded("the profile add's start", [] { ResetProfileAddStatus(); });  // resets before it logs
   ProfileAuthFailed().store(false);
@@ -139,7 +164,8 @@ void ProfileAddAsync(std::string_view link) {
     state.ended.notify_all();
   };
   try {
-    std::thread(run, copy).detach();
+    std::lock_guard lock(background.threadMutex);
+    background.thread = std::thread(run, copy);
   } catch (const std::exception& e) {
     Guarded("the profile add's start", [&] { log::Error(std::string(kBackgroundStartFailed) + e.what()); });
     run(std::move(copy));

@@ -38,8 +38,6 @@
 
 MainWindow* gMainWindow = nullptr;
 
-int MainWindow::addSuccessDelayMs = 5000;
-
 #define WINDOW_LOG(level, message) appLog("mainwindow", __LINE__, (message), (level))
 // Every slot that starts an engine call, navigates, sends logs or acts on a
 // card does nothing while an engine operation runs.
@@ -63,6 +61,8 @@ constexpr char kToastStyle[] =
 constexpr int kMaxParamsReads = 8;
 constexpr int kProgressTickMs = 10;
 constexpr int kProgressDone = 100;
+// The full ring stays this long before the profile list follows.
+constexpr int kAddSuccessDelayMs = 5000;
 constexpr int kToastMs = 10000;
 constexpr char kReconnectToast[] =
     "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
@@ -285,7 +285,11 @@ void MainWindow::showSpinner(bool on) {
 
 void MainWindow::setBusy(BusyState state) {
   mBusy = state;
-  if (state != BusyState::Idle) return;
+  if (state != BusyState::Idle) {
+    // A new operation: the last add's success step no longer applies.
+    mAddSuccessTimer->stop();
+    return;
+  }
   // Later, from the event loop: the flow that ended the busy state finishes
   // first. A kept link wins over a pending quit.
   if (!mPendingUrl.isEmpty()) {
@@ -340,7 +344,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     stopProgressTimer();
     announceWidget(processing);
     // A window closed meanwhile goes away now instead.
-    if (!mQuitPending) mAddSuccessTimer->start(addSuccessDelayMs);
+    if (!mQuitPending) mAddSuccessTimer->start(kAddSuccessDelayMs);
     finishAdd();
   } else if (percent < 0) {
     processing->setProgress(percent);
@@ -375,7 +379,6 @@ void MainWindow::startAddProfile() {
   setBusy(BusyState::Adding);
   mAddingProfile = true;
   stopProgressTimer();
-  mAddSuccessTimer->stop();
   ui->tabProcessingScreen->reset();
   announceWidget(ui->tabProcessingScreen);
   qDebug("palvine: add started");
@@ -476,7 +479,8 @@ void MainWindow::openReauthenticationPage() {
   if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()) {
     QDesktopServices::openUrl(url);
   } else {
-    WINDOW_LOG(kLogError, QStringLiteral("Re-authentication page not opened: %1").arg(address));
+    // Not the address itself: a service's link may carry a token.
+    WINDOW_LOG(kLogError, QStringLiteral("Re-authentication page not opened: not an https address"));
   }
 }
 

@@ -61,10 +61,6 @@ class MainWindow : public QMainWindow {
   // Written by the credential list screen: its last load succeeded.
   bool mCredentialsLoaded;
 
-  // How long the full ring shows before the profile list follows a successful
-  // add; tests shorten it.
-  static int addSuccessDelayMs;
-
  protected:
   void timerEvent(QTimerEvent* event) override;
 

@@ -17,10 +17,6 @@ std::atomic<long long> gEventPostLimitMs{kEventPostLimit.count()};
 std::atomic<long long> gStallLimitS{kStallLimit.count()};
 std::atomic<long long> gTotalLimitS{kTotalLimit.count()};
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct EasyDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -67,6 +63,11 @@ std::string Lower(std::string_view text) {
 }
 
 }  // namespace
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 bool CheckUrl(std::string_view url, std::string& cause) {
   for (char c : url) {

@@ -113,6 +113,9 @@ inline constexpr FailureTexts kEndpointTexts{kCreateGetFailed, kGetEndpointsFail
 inline constexpr FailureTexts kEventTexts{kCreatePostFailed, kEventPostingFailed, kReadFailed};
 inline constexpr FailureTexts kRevokeTexts{kRevokeCreateFailed, kRevokePostingFailed, kRevokeReadFailed};
 
+// Sets up libcurl and the TLS library once; every request does it first.
+void GlobalInit();
+
 // Rejects what a URL parser refuses before anything is sent: control bytes,
 // a missing scheme before ':', broken percent escapes outside the query, and
 // (for scheme://… URLs) an authority libcurl cannot read. The query is left

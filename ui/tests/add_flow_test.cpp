@@ -148,7 +148,6 @@ class AddFlowTest : public QObject {
   void init() {
     fake_engine::Reset();
     mCatcher.opened.clear();
-    MainWindow::addSuccessDelayMs = 5000;
     mWindow = std::make_unique<MainWindow>();
     QVERIFY(ShowActive(mWindow.get()));
     mProcessing = mWindow->findChild<ProcessingScreenForm*>(QStringLiteral("tabProcessingScreen"));
@@ -283,7 +282,7 @@ class AddFlowTest : public QObject {
     QVERIFY(retry);
     retry->click();
 
-    const QString notOpened = QStringLiteral("Re-authentication page not opened: %1").arg(page);
+    const QString notOpened = QStringLiteral("Re-authentication page not opened: not an https address");
     QCOMPARE(mCatcher.opened, opened ? QList<QUrl>{QUrl(page)} : QList<QUrl>{});
     QCOMPARE(CountLog(notOpened, 2), authFailed && !opened ? 1 : 0);
     const auto adds = fake_engine::CallsTo("Lib_ProfileAddAsync");
@@ -316,14 +315,16 @@ class AddFlowTest : public QObject {
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(10);
     bool ran = false;
+    auto meanwhile = [&] {
+      QTRY_VERIFY(ticks >= 5);
+      QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAdd_clicked");
+      QTest::mouseClick(setUp, Qt::LeftButton);
+      QCOMPARE(Polls(), size_t(0));
+      ran = true;
+    };
     QTimer::singleShot(0, mWindow.get(), [&] {
-      if (fake_engine::WaitForCalls("Lib_ProfileAddAsync", 1)) {
-        QTRY_VERIFY(ticks >= 5);
-        QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAdd_clicked");
-        QTest::mouseClick(setUp, Qt::LeftButton);
-        QCOMPARE(Polls(), size_t(0));
-        ran = true;
-      }
+      // A failed check returns from `meanwhile` only: the call is released.
+      if (fake_engine::WaitForCalls("Lib_ProfileAddAsync", 1)) meanwhile();
       fake_engine::Release("Lib_ProfileAddAsync");
     });
     // Two presses in a row: the second arrives while the first waits.

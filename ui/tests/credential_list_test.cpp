@@ -182,6 +182,18 @@ class CredentialListTest : public QObject {
              QStringLiteral("pushButtonAbout"));
   }
 
+  // Placed by hand, the screen mirrors itself under right-to-left.
+  void rightToLeftMirrorsTheScreen() {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    SelfServiceForm list;
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QCOMPARE(list.findChild<QWidget*>("pushButtonBack2")->geometry(), QRect(353 - 1 - 50, 2, 50, 60));
+    QCOMPARE(list.findChild<QWidget*>("pushButtonAbout")->geometry(), QRect(353 - 313 - 32, 16, 32, 30));
+    QCOMPARE(list.findChild<QWidget*>("scrollArea")->geometry(), QRect(2, 143, 351, 431));
+    auto* sendLogs = list.findChild<QWidget*>("pushButtonsendLogs");
+    QVERIFY(list.findChild<QWidget*>("labelNetworkCredential")->geometry().left() > sendLogs->geometry().right());
+  }
+
   // A name from the profile is plain text; a long one ends in an ellipsis,
   // whole in the tooltip.
   void ssidTitle_data() {

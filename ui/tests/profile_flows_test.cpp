@@ -481,10 +481,16 @@ class ProfileFlowsTest : public QObject {
         std::abort();
       }
     });
+    // The engine keeps answering that one profile is stored, while its list
+    // shows none: each reload costs no card.
+    ProfileList(window)->on_ProfileSelected(0);
+    fake_engine::SetText("Lib_ProfileList", ProfileList(0));
+    QAbstractButton* ok = OverlayButton(window, "popupScreen", "pushButtonDeleteOK");
     int completed = 0;
     for (int i = 0; i < 500; ++i) {
-      if (!PressCardButton(window, 0, "pushButtonDelete")) break;
-      OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+      QMetaObject::invokeMethod(window, "pushButtonDeleteClicked");
+      if (!ok->isVisible()) break;
+      ok->click();
       if (window->busyState() != MainWindow::BusyState::Idle) break;
       ++completed;
     }

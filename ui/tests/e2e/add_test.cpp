@@ -1,11 +1,13 @@
 // The add in the window with the real engine: the local provisioning + EST
 // test service, the local network service's stand-in and a NetworkManager
 // mock, in a temporary HOME. A link reaches the profile list with its card; a
-// refused token fails at the first step; and the program closed during an
-// add hides its window and ends only after the add's final code, while the
-// engine's last post to the service still waits for its answer.
+// refused token fails at the first step; the program closed during an add
+// hides its window and ends after the add's final code, once the engine's
+// last post to the service has had its answer; and the program closed while
+// the mail tool runs comes back for a link from a second start.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 #include <memory>
 
 #include "common/profile_add.h"
+#include "log_sender_support.h"
+#include "logsender.h"
 #include "mainwindow.h"
 #include "palvine.h"
 #include "processingscreenform.h"
@@ -30,6 +34,8 @@ namespace {
 using palvine::test::ProvisioningWorld;
 
 constexpr char kChildMode[] = "PALVINE_E2E_ADD_CHILD";
+constexpr char kMailTool[] = "PALVINE_E2E_MAIL_TOOL";
+constexpr char kCloseFile[] = "PALVINE_E2E_CLOSE_FILE";
 constexpr int kAddWait = 60000;
 
 QAbstractButton* Button(MainWindow* window, const char* screen, const char* name) {
@@ -53,6 +59,61 @@ void PressSetUpThenClose() {
   });
   poll->start(10);
 }
+
+// In the program started by the mail test: Send Logs with a mail tool that
+// stays open, then close the window; tell each change of the window's
+// visibility; close it again once the test asks for it.
+void SendLogsThenClose() {
+  LogSender::mailProgram = qEnvironmentVariable(kMailTool);
+  auto* poll = new QTimer(QCoreApplication::instance());
+  QObject::connect(poll, &QTimer::timeout, poll, [] {
+    static int stage = 0;
+    static bool visible = false;
+    if (!gMainWindow) return;
+    if (gMainWindow->isVisible() != visible) {
+      visible = gMainWindow->isVisible();
+      std::fprintf(stderr, "e2e: visible %d\n", int(visible));
+    }
+    if (stage == 0 && visible) {
+      stage = 1;
+      gMainWindow->on_pushButtonsendLogs_clicked();
+      const bool closed = gMainWindow->close();
+      std::fprintf(stderr, "e2e: close asked, accepted %d, hidden %d\n", int(closed), int(gMainWindow->isHidden()));
+    } else if (stage == 1 && QFile::exists(qEnvironmentVariable(kCloseFile))) {
+      stage = 2;
+      std::fprintf(stderr, "e2e: closing, accepted %d\n", int(gMainWindow->close()));
+    }
+  });
+  poll->start(10);
+}
+
+// A started program and all it wrote to standard error so far.
+class Program {
+ public:
+  Program(const QString& mode, const QProcessEnvironment& base, const QStringList& arguments) {
+    QProcessEnvironment environment = base;
+    environment.insert(QLatin1String(kChildMode), mode);
+    mProcess.setProcessEnvironment(environment);
+    mProcess.start(QCoreApplication::applicationFilePath(), arguments);
+  }
+  ~Program() {
+    if (mProcess.state() != QProcess::NotRunning) {
+      mProcess.kill();
+      mProcess.waitForFinished();
+    }
+  }
+  QProcess& process() { return mProcess; }
+  QString errors() {
+    mErrors += QString::fromLocal8Bit(mProcess.readAllStandardError());
+    return mErrors;
+  }
+  // The position of `line` after `from`, -1 when not (yet) there.
+  int find(const QString& line, int from = 0) { return errors().indexOf(line, from); }
+
+ private:
+  QProcess mProcess;
+  QString mErrors;
+};
 
 }  // namespace
 
@@ -121,21 +182,32 @@ class AddEndToEndTest : public QObject {
     window.reset();
   }
 
-  // The program itself: closed during an add, its window hides at once and
-  // the process ends only after the add's final code, and cleanly while the
-  // service still holds its answer to the engine's post of the add's event.
+  // The program itself: closed during an add, its window hides at once; the
+  // window closes after the add's final code, and the process ends cleanly
+  // once the service has answered the engine's post of the add's event.
   void closeDuringTheAddEndsAfterTheFinalCode() {
     // The service holds its answer to the event until the program has ended.
     ProvisioningWorld world({R"({"events": {"status": 204, "gate": "events"}})", true});
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kChildMode), QStringLiteral("1"));
+    environment.insert(QLatin1String(kChildMode), QStringLiteral("add"));
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(world.Link())});
     QVERIFY(program.waitForStarted());
-    QVERIFY2(program.waitForFinished(2 * kAddWait), "the program did not end");
+    QString errors;
+    auto seen = [&](const QString& text) {
+      errors += QString::fromLocal8Bit(program.readAllStandardError());
+      return errors.contains(text);
+    };
+    // Closed after the final code; the process still waits for the post.
+    QTRY_VERIFY_WITH_TIMEOUT(seen(QStringLiteral("palvine: add ended")) ||
+                                 program.state() == QProcess::NotRunning, kAddWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QString::fromStdString(world.LogText()).contains(QLatin1String("Main Window is closed, Exiting")), kAddWait);
+    QCOMPARE(program.state(), QProcess::Running);
     world.service().OpenGate("events");
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(program.waitForFinished(kAddWait), "the program did not end");
+    seen(QString());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(errors));
     QVERIFY2(!errors.contains(QLatin1String("Sanitizer")), qPrintable(errors));
@@ -159,11 +231,63 @@ class AddEndToEndTest : public QObject {
     QVERIFY(eventPosted);
     QVERIFY(QFile::exists(QString::fromStdString(world.DataFile("profiles.wyqdata"))));
   }
+
+  // The program closed while the mail tool stays open hides and waits; a
+  // second start with a link brings its window back on that link's consent
+  // screen, and the program stays when the tool ends.
+  void linkFromASecondStartWhileHiddenForTheMailTool() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".selvo-palvine")));
+    const QString tool = home.filePath(QStringLiteral("mail"));
+    QVERIFY(WriteFakeMailProgram(tool, 0, false, true));
+    const QString closeFile = home.filePath(QStringLiteral("close-now"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QLatin1String(kMailTool), tool);
+    environment.insert(QLatin1String(kCloseFile), closeFile);
+    auto log = [&] {
+      QFile file(home.filePath(QStringLiteral(".selvo-palvine/ui.log")));
+      return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    };
+
+    Program first(QStringLiteral("mail"), environment, {});
+    QTRY_VERIFY_WITH_TIMEOUT(first.find(QStringLiteral("e2e: close asked, accepted 0, hidden 1")) >= 0, kAddWait);
+    const int closed = first.find(QStringLiteral("e2e: close asked"));
+    QTRY_VERIFY_WITH_TIMEOUT(first.find(QStringLiteral("e2e: visible 0"), closed) >= 0, kAddWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!FakeMailArguments(tool).isEmpty(), kAddWait);
+
+    const QString link = QStringLiteral("selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0");
+    Program second(QStringLiteral("plain"), environment, {link});
+    QVERIFY(second.process().waitForFinished(kAddWait));
+    QCOMPARE(second.process().exitCode(), 2);
+
+    QTRY_VERIFY_WITH_TIMEOUT(first.find(QStringLiteral("e2e: visible 1"), closed) >= 0, kAddWait);
+    const int shown = first.find(QStringLiteral("e2e: visible 1"), closed);
+    QVERIFY2(first.find(QStringLiteral("palvine: screen 0 shown"), closed) >= 0, qPrintable(first.errors()));
+
+    // The tool ends: the program stays, its window on the consent screen.
+    ReleaseFakeMailProgram(tool);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QLatin1String("Send Log succeeded")), kAddWait);
+    QCoreApplication::processEvents();
+    QCOMPARE(first.process().state(), QProcess::Running);
+    QVERIFY(!log().contains(QLatin1String("Main Window is closed, Exiting")));
+    QCOMPARE(first.find(QStringLiteral("e2e: visible 0"), shown), -1);
+
+    // Closed now, it ends.
+    QFile(closeFile).open(QIODevice::WriteOnly);
+    QVERIFY(first.process().waitForFinished(kAddWait));
+    QCOMPARE(first.process().exitCode(), 0);
+    QVERIFY(log().contains(QLatin1String("Main Window is closed, Exiting")));
+    QVERIFY2(!first.errors().contains(QLatin1String("Sanitizer")), qPrintable(first.errors()));
+  }
 };
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsSet(kChildMode)) {
-    qAddPreRoutine(PressSetUpThenClose);
+  const QByteArray mode = qgetenv(kChildMode);
+  if (!mode.isEmpty()) {
+    if (mode == "add") qAddPreRoutine(PressSetUpThenClose);
+    if (mode == "mail") qAddPreRoutine(SendLogsThenClose);
     return runApplication(argc, argv);
   }
   QApplication application(argc, argv);
