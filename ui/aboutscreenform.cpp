@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 
 #include "applicationversion.h"
+#include "directionalicon.h"
+#include "resourcepixmap.h"
 #include "ui_aboutscreenform.h"
 
 const char AboutScreenForm::kEulaUrl[] = "https://www.morvantine.example/palvine/eula";
@@ -26,12 +28,14 @@ void setUpLink(QLabel* label, const char* url, const QString& text) {
 
 AboutScreenForm::AboutScreenForm(QWidget* parent) : QWidget(parent), ui(new Ui::AboutScreenForm) {
   ui->setupUi(this);
+  ui->labelSelvoLogo->setPixmap(resourcePixmap(QStringLiteral(":/images/res/oem_logo.png")));
   setUpLink(ui->labelEULA, kEulaUrl, tr("EULA"));
   setUpLink(ui->labelPrivacy, kPrivacyUrl, tr("Privacy Policy"));
   ui->labelNotice->setText(tr("All rights reserved.\nCopyright © 2025 Morvantine"));
   ui->labelVersion->setText(tr("Version %1").arg(QLatin1String(kApplicationVersion)));
   ui->labelPrivacy->installEventFilter(this);
   ui->labelEULA->installEventFilter(this);
+  mirrorIconForRightToLeft(ui->pushButtonBack);
 }
 
 AboutScreenForm::~AboutScreenForm() { delete ui; }

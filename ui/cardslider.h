@@ -27,16 +27,19 @@ class CardSlider : public QObject {
     QRect panelHidden;
     QRect panelShown;
   };
-  // A card of `size` whose panel is `panelWidth` wide: the face moves left by
-  // the panel's width while the panel moves in from just past the right edge.
-  static Places placesFor(QSize size, int panelWidth);
+  // A card of `size` whose panel is `panelWidth` wide: the panel moves in
+  // from just past the right edge while the face moves left by the panel's
+  // width. Right to left the face stays: its texts keep to the left, where
+  // the shifted face would lose them, and the panel covers the badge instead.
+  static Places placesFor(QSize size, int panelWidth, Qt::LayoutDirection direction = Qt::LeftToRight);
 
   static constexpr int kSlideMs = 250;
 
   // Switches off `card`'s layout (a layout would squeeze the face instead of
   // sliding it, and mirror it under right-to-left) and puts both panes at
   // their closed places, the panel hidden and disabled. The places come from
-  // the card's size now and the panel's maximum width.
+  // the card's size and direction and the panel's maximum width, and follow
+  // the card when it is resized (a list narrowed by its scroll bar).
   CardSlider(QWidget* card, QWidget* face, QWidget* panel);
 
   // Shows and enables the panel, slides it in and gives it the keyboard focus.
@@ -63,10 +66,17 @@ class CardSlider : public QObject {
   // The card's one animation group (tests step it).
   QAbstractAnimation* animation() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void slideTo(const QRect& face, const QRect& panel);
   void slideEnded();
+  // New places for the card's size and direction now; the panes go straight
+  // to them.
+  void replace();
 
+  QWidget* mCard;
   QWidget* mFace;
   QWidget* mPanel;
   Places mPlaces;

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QResizeEvent>
 
+#include "focusmark.h"
 #include "textfit.h"
 
 #include "ui_iconbutton.h"
@@ -19,6 +20,8 @@ IconButton::IconButton(QWidget* parent) : QPushButton(parent), ui(new Ui::IconBu
   mTextFont = ui->labelText->font();
   mTextAlignment = ui->labelText->alignment();
   mTextWidth = ui->labelText->width();
+  // The labels paint the panel's colour over the button's own focus frame.
+  FocusMark::attach(this, Qt::white);
 }
 
 IconButton::~IconButton() { delete ui; }

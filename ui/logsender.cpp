@@ -47,6 +47,8 @@ QString FailureLine(const QProcess& process) {
 
 // QFile::copy never replaces a file; the save dialog has already confirmed
 // the replacement, and QSaveFile keeps the old file until the copy is whole.
+// The copy is owner-only like the archive (MAC addresses, the machine's
+// identity, certificate thumbprints), whatever mode a replaced file had.
 bool CopyReplacing(const QString& from, const QString& to, QString* error) {
   QFile source(from);
   if (!source.open(QIODevice::ReadOnly)) {
@@ -59,7 +61,8 @@ bool CopyReplacing(const QString& from, const QString& to, QString* error) {
     return false;
   }
   QSaveFile target(to);
-  if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size() || !target.commit()) {
+  if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      target.write(content) != content.size() || !target.commit()) {
     *error = target.errorString();
     return false;
   }

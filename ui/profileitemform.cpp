@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QTextDocument>
 
 #include "cardslider.h"
+#include "plaintooltip.h"
 #include "ui_profileitemform.h"
 
 namespace {
@@ -110,9 +110,9 @@ void ProfileItemForm::setProfile(const QJsonObject& profile) {
   const int question = refresh.lastIndexOf(QLatin1Char('?'));
   if (question >= 0) refresh.truncate(question);
   ui->pushButtonRefresh->setButtonText(refresh);
-  ui->pushButtonRefresh->setToolTip(Qt::convertFromPlainText(refresh));
+  setPlainToolTip(ui->pushButtonRefresh, refresh);
 
-  ui->labelSSIDName->setToolTip(Qt::convertFromPlainText(friendlyName));
+  setPlainToolTip(ui->labelSSIDName, friendlyName);
   ui->labelSSIDName->setText(
       QFontMetrics(ui->labelSSIDName->font()).elidedText(ssid, Qt::ElideRight, ui->labelSSIDName->maximumWidth()));
   ui->labelInitial->setText(FirstCharacter(friendlyName));

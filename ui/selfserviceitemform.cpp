@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QTextDocument>
 
 #include "cardslider.h"
 #include "findmainwindow.h"
+#include "plaintooltip.h"
 #include "ui_selfserviceitemform.h"
 
 namespace {
@@ -85,25 +85,39 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   const Look look = lookOf(certificate, isCurrentDevice, now);
 
   ui->labelDeviceName->setText(description);
-  ui->labelDeviceName->setToolTip(Qt::convertFromPlainText(description));
+  setPlainToolTip(ui->labelDeviceName, description);
   ui->labelValid->setVisible(look.valid);
   ui->labelRevoked->setVisible(look.revokedIcon);
   ui->labelCurrentValid->setVisible(look.currentValid);
   ui->labelExpired->setVisible(look.expiredIcon);
   ui->labelCurrentExpired->setVisible(look.currentExpired);
   ui->labelExpiry->setText(look.line);
-  // A long month name widens the line towards the card's edge rather than
-  // losing the time's last digits.
-  QLabel* expiry = ui->labelExpiry;
-  const int room = expiry->parentWidget()->width() - expiry->x();
-  expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
-  ui->labelExpiry->setToolTip(Qt::convertFromPlainText(look.tooltip));
+  fitExpiryLine();
+  setPlainToolTip(ui->labelExpiry, look.tooltip);
   if (look.revoked) {
     ui->pushButtonRevoke->setEnabled(false);
     ui->pushButtonRevoke->setStyleSheet(QStringLiteral("color: #404040;"));
     ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
   }
   updateAccessibleName();
+}
+
+void SelfServiceItemForm::fitExpiryLine() {
+  // A long month name widens the line towards the card's edge rather than
+  // losing the time's last digits.
+  QLabel* expiry = ui->labelExpiry;
+  const int room = expiry->parentWidget()->width() - expiry->x();
+  expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
+}
+
+void SelfServiceItemForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The face has followed the card's width (the slider sees the resize
+  // first); its hand-placed bar follows the face, inside its border.
+  QWidget* bar = ui->horizontalWidget;
+  const int border = bar->x();
+  bar->resize(qMax(0, ui->widgetCard->width() - 2 * border), bar->height());
+  fitExpiryLine();
 }
 
 bool SelfServiceItemForm::connectToMainWindow() {

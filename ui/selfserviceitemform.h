@@ -72,11 +72,14 @@ class SelfServiceItemForm : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private slots:
   void on_pushButtonRevoke_clicked();
 
  private:
+  void fitExpiryLine();
+
   QString mDeviceIdentifier = QStringLiteral("test");
   Ui::SelfServiceItemForm* ui;
   CardSlider* mSlider;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include "applog.h"
 #include "mainwindow.h"
 #include "palvine.h"
+#include "returnkey.h"
 
 #define MAIN_LOG(level, message) appLog("main", __LINE__, (message), (level))
 
@@ -34,6 +37,24 @@ std::unique_ptr<QTranslator> installSystemCatalogue() {
     if (isRightToLeftCatalogue(name)) QGuiApplication::setLayoutDirection(Qt::RightToLeft);
   }
   return translator;
+}
+
+std::unique_ptr<QTranslator> installQtCatalogue(const QString& localeName) {
+  auto translator = std::make_unique<QTranslator>();
+  // "qtbase_de_DE" falls back to "qtbase_de": Qt's catalogues are mostly per
+  // language.
+  if (!localeName.isEmpty() && translator->load(QStringLiteral("qtbase_") + localeName,
+                                                QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator.get());
+  }
+  return translator;
+}
+
+void setApplicationIdentity() {
+  QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
+  QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
+  QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/res/main.ico")));
 }
 
 QByteArray startupArgument(int argc, const char* const* argv) {
@@ -60,9 +81,10 @@ int runApplication(int& argc, char** argv) {
   {
     QApplication application(argc, argv);
     const std::unique_ptr<QTranslator> translator = installSystemCatalogue();
-    QCoreApplication::setOrganizationName(QLatin1String(kOrganisationName));
-    QCoreApplication::setApplicationName(QLatin1String(kApplicationName));
-    QCoreApplication::setApplicationVersion(QLatin1String(kApplicationVersion));
+    const std::unique_ptr<QTranslator> qtTranslator =
+        installQtCatalogue(translator->isEmpty() ? QString() : QLocale::system().name());
+    setApplicationIdentity();
+    installReturnKeyPress();
 
     const QByteArray dataFolder = ensureDataFolder(QDir::homePath()).toLocal8Bit();
     if (!Lib_LogInit("ui", dataFolder.constData())) return 2;

@@ -23,6 +23,16 @@ bool isRightToLeftCatalogue(const QString& catalogueName);
 // of it.
 std::unique_ptr<QTranslator> installSystemCatalogue();
 
+// Qt's own catalogue for the language of `localeName` (standard buttons, the
+// file dialog) from Qt's translations folder, installed when it loaded. An
+// empty name loads nothing: a locale without our catalogue stays English
+// throughout.
+std::unique_ptr<QTranslator> installQtCatalogue(const QString& localeName);
+
+// The organisation and application names, the version, and the window icon
+// that every window and dialog without an icon of its own takes.
+void setApplicationIdentity();
+
 // The first argument after the program name, decoded as UTF-8 and encoded in
 // the local 8-bit encoding; empty without one. Further arguments are ignored.
 QByteArray startupArgument(int argc, const char* const* argv);

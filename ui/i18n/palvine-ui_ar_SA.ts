@@ -152,7 +152,7 @@ Copyright © 2025 Morvantine</source>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>تحديث؟</translation>
+        <translation>تحديث?</translation>
     </message>
 </context>
 <context>

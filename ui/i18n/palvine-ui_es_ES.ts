@@ -152,7 +152,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>¿Actualizar?</translation>
+        <translation>Actualizar?</translation>
     </message>
 </context>
 <context>

@@ -152,7 +152,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>更新しますか？</translation>
+        <translation>更新?</translation>
     </message>
 </context>
 <context>

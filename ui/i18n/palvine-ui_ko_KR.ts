@@ -152,7 +152,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>새로 고치시겠습니까?</translation>
+        <translation>새로 고침?</translation>
     </message>
 </context>
 <context>

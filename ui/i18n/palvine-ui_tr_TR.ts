@@ -152,7 +152,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>Yenilensin mi?</translation>
+        <translation>Yenile?</translation>
     </message>
 </context>
 <context>

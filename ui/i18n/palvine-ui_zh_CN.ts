@@ -152,7 +152,7 @@ Copyright © 2025 Morvantine</source>
     </message>
     <message>
         <source>Refresh?</source>
-        <translation>是否刷新？</translation>
+        <translation>刷新?</translation>
     </message>
 </context>
 <context>

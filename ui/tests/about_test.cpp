@@ -124,6 +124,29 @@ class AboutTest : public QObject {
     QCOMPARE(host.child<QPushButton>("pushButtonBack")->toolTip(), QStringLiteral("Zurück"));
   }
 
+  // Back's arrow points out of the page: left to left, right to left to the
+  // right (the same picture, mirrored).
+  void backArrowFollowsTheDirection() {
+    const QSize size(24, 24);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QImage leftToRight;
+    {
+      AboutHost host;
+      leftToRight = host.child<QPushButton>("pushButtonBack")->icon().pixmap(size).toImage();
+    }
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QImage rightToLeft;
+    {
+      AboutHost host;
+      rightToLeft = host.child<QPushButton>("pushButtonBack")->icon().pixmap(size).toImage();
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    QVERIFY(!leftToRight.isNull());
+    QCOMPARE(leftToRight, QIcon(":/svg/res/raster/back.svg").pixmap(size).toImage());
+    QVERIFY(rightToLeft != leftToRight);
+    QCOMPARE(rightToLeft.convertToFormat(leftToRight.format()), leftToRight.mirrored(true, false));
+  }
+
   void versionIsTheApplications() { QCOMPARE(QString(kApplicationVersion), QStringLiteral("1.6.0.2511111")); }
 
   void linksOpen_data() {

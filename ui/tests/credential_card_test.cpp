@@ -423,6 +423,45 @@ class CredentialCardTest : public QObject {
     QCOMPARE(host.card->slider()->places().panelShown, QRect(230, 0, 100, 120));
   }
 
+  // A list narrowed by its scroll bar narrows the card: face, bar and panel
+  // follow, open or closed, and right to left the face stays while the panel
+  // covers its far end.
+  void followsItsWidth_data() {
+    QTest::addColumn<bool>("openFirst");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("closed") << false << false;
+    QTest::newRow("open") << true << false;
+    QTest::newRow("closed, right to left") << false << true;
+    QTest::newRow("open, right to left") << true << true;
+  }
+
+  void followsItsWidth() {
+    QFETCH(bool, openFirst);
+    QFETCH(bool, rightToLeft);
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    Host host;
+    SelfServiceItemForm* card = host.card;
+    card->setCertificate(Cert("Anna's laptop", "2026-01-31T23:00:00Z"), false, kNow);
+    CardSlider* slider = card->slider();
+    if (openFirst) {
+      card->animateOptions(true);
+      QTRY_COMPARE(slider->animation()->state(), QAbstractAnimation::Stopped);
+    }
+    host.setFixedWidth(316);
+    QTRY_COMPARE(card->width(), 316 - 2 * host.layout()->contentsMargins().left());
+    const int w = card->width();
+    card->animateOptions(!openFirst);
+    QTRY_COMPARE(slider->animation()->state(), QAbstractAnimation::Stopped);
+    const bool open = !openFirst;
+    const int shift = open && !rightToLeft ? 100 : 0;
+    QCOMPARE(slider->face()->geometry(), QRect(-shift, 0, w, 120));
+    QCOMPARE(slider->panel()->geometry(), open ? QRect(w - 100, 0, 100, 120) : QRect(w, 0, 100, 120));
+    auto* bar = Child<QWidget>(card, "horizontalWidget");
+    QCOMPARE(bar->geometry(), QRect(1, 79, w - 2, 40));
+    auto* expiry = Child<QLabel>(card, "labelExpiry");
+    QVERIFY(expiry->geometry().right() <= bar->width() - 1);
+  }
+
   void slideRightToLeft_data() { AddSlideRows(); }
 
   void slideRightToLeft() {

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "fake_engine.h"
 #include "log_sender_support.h"
 #include "logsender.h"
@@ -18,6 +20,11 @@
 #include "ui_test_support.h"
 
 namespace {
+
+unsigned FileMode(const QString& path) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? unsigned(status.st_mode & 07777) : 0u;
+}
 
 const QByteArray kArchiveContent("PK\x05\x06 the engine's archive");
 const char kSubject[] = "Vyx Selvo Networking Palvine Logs";
@@ -250,7 +257,11 @@ class LogSenderTest : public QObject {
     QFETCH(bool, archiveKept);
     const QByteArray before("what was there before");
     if (!downloads) QVERIFY(QDir(home("Downloads")).removeRecursively());
-    if (!fileAt.isEmpty()) Write(home(fileAt), before);
+    if (!fileAt.isEmpty()) {
+      Write(home(fileAt), before);
+      QVERIFY(QFile::setPermissions(home(fileAt), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
     QVERIFY(WriteFakeMailProgram(mTool, 4, false, false));
     const QString folder = downloads ? home("Downloads") : home();
     const QString chosen = home(target);
@@ -312,6 +323,9 @@ class LogSenderTest : public QObject {
         saved ? "0 Log file saved to : " + chosen : QStringLiteral("2 Send Logs failed ot cancelled")};
     QCOMPARE(WindowLogLines(), expectedLines);
     if (saved) QCOMPARE(Content(chosen), kArchiveContent);
+    // A copy holds the machine's identity: owner-only, also over a file that
+    // was readable by others.
+    if (saved && !archiveKept) QCOMPARE(FileMode(chosen), 0600u);
     QCOMPARE(QFile::exists(archive()), archiveKept);
     if (archiveKept) QCOMPARE(Content(archive()), kArchiveContent);
     if (!fileAt.isEmpty() && !saved) QCOMPARE(Content(home(fileAt)), before);

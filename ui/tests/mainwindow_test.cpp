@@ -89,11 +89,11 @@ QList<int> VisibleScreens(MainWindow* window) {
   return visible;
 }
 
-// A window as the application shows it, on the profile list.
+// A window as the application shows it, on the profile list, and active:
+// toasts and announcements take the focus.
 std::unique_ptr<MainWindow> ShownWindow() {
   auto window = std::make_unique<MainWindow>();
-  window->show();
-  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  if (!ShowActive(window.get())) return nullptr;
   return window;
 }
 

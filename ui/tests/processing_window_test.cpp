@@ -42,8 +42,8 @@ class ProcessingWindowTest : public QObject {
     InitUiResources();
     fake_engine::Reset();
     mWindow = std::make_unique<MainWindow>();
-    mWindow->show();
-    QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
+    // Announcements move the focus: the window must be active.
+    QVERIFY(ShowActive(mWindow.get()));
     mScreen = mWindow->findChild<ProcessingScreenForm*>("tabProcessingScreen");
     QVERIFY(mScreen);
     mRing = mScreen->findChild<ProgressAreaForm*>("widgetProgressArea");

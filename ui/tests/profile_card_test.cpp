@@ -248,26 +248,46 @@ class ProfileCardTest : public QObject {
     QCOMPARE(Child<QWidget>(&card, "widgetCard")->accessibleName(), QStringLiteral("net. Last updated 3 days ago. "));
   }
 
+  // The button takes the translation of "Refresh?" cut before its last ASCII
+  // question mark; the catalogues' own rows, then the rule's edges.
   void refreshButtonText_data() {
-    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("locale");       // a catalogue, or empty for `question`
+    QTest::addColumn<QString>("question");     // the translation, when no catalogue
     QTest::addColumn<QString>("text");
-    QTest::newRow("en_US") << "en_US" << "Refresh";
-    QTest::newRow("de_DE") << "de_DE" << "Aktualisieren";
-    QTest::newRow("fr_FR keeps the blank") << "fr_FR" << "Actualiser ";
-    QTest::newRow("es_ES cuts at the last mark") << "es_ES" << QString::fromUtf8("\xC2\xBF" "Actualizar");
-    QTest::newRow("ar_SA has no ASCII mark") << "ar_SA" << QString::fromUtf8("\xD8\xAA\xD8\xAD\xD8\xAF\xD9\x8A\xD8\xAB\xD8\x9F");
-    QTest::newRow("ja_JP has no ASCII mark") << "ja_JP" << QString::fromUtf8("\xE6\x9B\xB4\xE6\x96\xB0\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F");
+    QTest::newRow("en_US") << "en_US" << "" << "Refresh";
+    QTest::newRow("de_DE") << "de_DE" << "" << "Aktualisieren";
+    QTest::newRow("fr_FR keeps the blank") << "fr_FR" << "" << "Actualiser ";
+    QTest::newRow("es_ES") << "es_ES" << "" << "Actualizar";
+    QTest::newRow("ar_SA") << "ar_SA" << "" << QString::fromUtf8("\xD8\xAA\xD8\xAD\xD8\xAF\xD9\x8A\xD8\xAB");
+    QTest::newRow("ja_JP") << "ja_JP" << "" << QString::fromUtf8("\xE6\x9B\xB4\xE6\x96\xB0");
+    QTest::newRow("no ASCII mark: whole")
+        << "" << QString::fromUtf8("\xE6\x9B\xB4\xE6\x96\xB0\xEF\xBC\x9F") << QString::fromUtf8("\xE6\x9B\xB4\xE6\x96\xB0\xEF\xBC\x9F");
+    QTest::newRow("cut at the last mark") << "" << "Now? Refresh?" << "Now? Refresh";
   }
 
   void refreshButtonText() {
     QFETCH(QString, locale);
+    QFETCH(QString, question);
     QFETCH(QString, text);
-    QTranslator translator;
-    QVERIFY(translator.load(":/i18n/palvine-ui_" + locale));
-    QApplication::installTranslator(&translator);
+    // A catalogue of one message, for the rule's edges.
+    struct OneMessage : QTranslator {
+      QString question;
+      bool isEmpty() const override { return false; }
+      QString translate(const char* context, const char* source, const char*, int) const override {
+        return qstrcmp(context, "ProfileItemForm") == 0 && qstrcmp(source, "Refresh?") == 0 ? question : QString();
+      }
+    } oneMessage;
+    oneMessage.question = question;
+    QTranslator catalogue;
+    QTranslator* translator = &oneMessage;
+    if (!locale.isEmpty()) {
+      QVERIFY(catalogue.load(":/i18n/palvine-ui_" + locale));
+      translator = &catalogue;
+    }
+    QApplication::installTranslator(translator);
     ProfileItemForm card;
     card.setProfile(QJsonObject{{"index", 0}});
-    QApplication::removeTranslator(&translator);
+    QApplication::removeTranslator(translator);
     auto* refresh = Child<IconButton>(&card, "pushButtonRefresh");
     QCOMPARE(refresh->buttonText(), text);
     QCOMPARE(ShownTooltip(refresh->toolTip()), text);

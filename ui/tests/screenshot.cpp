@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -196,6 +197,97 @@ bool Profiles(const QDir& folder, const QString& locale) {
     WaitForSlide(first->slider());
   }
   saved = first && Save(window, folder, "profiles_open_" + locale) && saved;
+  delete window;
+  return saved;
+}
+
+// Presses and releases `key` on the focused widget, as the keyboard would.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+  target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(target, &release);
+}
+
+// Tabs, at least once, until `widget` has the focus; false after too many.
+bool TabTo(QWidget* window, QWidget* widget) {
+  for (int i = 0; i < 40; ++i) {
+    Press(window, Qt::Key_Tab);
+    if (widget->hasFocus()) return true;
+  }
+  return false;
+}
+
+// Seven profiles, more than the list shows at once: closed, with the last
+// card open, and the keyboard's focus on the header, a card and its option
+// buttons.
+bool SevenProfiles(const QDir& folder, const QString& locale) {
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const qint64 day = 86400;
+  const char* const ssids[] = {"home-wifi", "EduCorp-Secure", "campus-secure", "lab-net",
+                               "guest", "Office 5G", "warehouse-iot"};
+  QStringList cards;
+  for (int i = 0; i < 7; ++i) {
+    cards << QStringLiteral(
+                 R"({"index": %1, "organization": "Acme", "friendlyname": "%2", "ssid": "%2", "updated": %3,
+                     "expires": %4, "isexpired": false, "isauthfailed": false, "isrevoked": %5})")
+                 .arg(i)
+                 .arg(QLatin1String(ssids[i]))
+                 .arg(now - i * 5 * day)
+                 .arg(now + (100 + i) * day)
+                 .arg(i == 3 ? "true" : "false");
+  }
+  fake_engine::SetText("Lib_ProfileList",
+                       QStringLiteral(R"({"count": 7, "profiles": [%1]})").arg(cards.join(",")).toStdString());
+  auto* screen = new ProfileScreenForm;
+  QWidget* window = Window(screen);
+  screen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  ShowAndSettle(window, 400);
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  Settle(200);
+  bool saved = Save(window, folder, "profiles_seven_" + locale);
+  ProfileItemForm* second = screen->cards().value(1);
+  if (!second) return false;
+  second->toggleOptions(true);
+  WaitForSlide(second->slider());
+  saved = Save(window, folder, "profiles_seven_open_" + locale) && saved;
+  second->toggleOptions(false);
+  WaitForSlide(second->slider());
+
+  const struct {
+    const char* name;
+    const char* object;
+  } stops[] = {{"sendlogs", "pushButtonsendLogs"}, {"card", "widgetCard"}};
+  for (const auto& stop : stops) {
+    auto* widget = screen->findChild<QWidget*>(QLatin1String(stop.object));
+    saved = widget && TabTo(window, widget) && Save(window, folder, QStringLiteral("focus_%1_%2").arg(stop.name, locale)) && saved;
+  }
+  ProfileItemForm* first = screen->cards().value(0);
+  Press(window, Qt::Key_Return);
+  WaitForSlide(first->slider());
+  for (const char* button : {"pushButtonRefresh", "pushButtonDelete"}) {
+    auto* widget = first->findChild<QWidget*>(QLatin1String(button));
+    saved = widget && TabTo(window, widget) &&
+            Save(window, folder, QStringLiteral("focus_%1_%2").arg(QString::fromLatin1(button).mid(10).toLower(), locale)) &&
+            saved;
+  }
+  delete window;
+  return saved;
+}
+
+// The About screen's Back button with the keyboard's focus.
+bool AboutFocus(const QDir& folder, const QString& locale) {
+  QWidget* window = WhiteWindow();
+  FillWindow(new AboutScreenForm(window));
+  ShowAndSettle(window);
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  Settle(200);
+  auto* back = window->findChild<QWidget*>(QStringLiteral("pushButtonBack"));
+  const bool saved = back && TabTo(window, back) && Save(window, folder, "focus_back_" + locale);
   delete window;
   return saved;
 }
@@ -400,6 +492,8 @@ int main(int argc, char** argv) {
     ok = Steps(folder, locale) && ok;
     ok = AboutAndOverlays(folder, locale) && ok;
     ok = Profiles(folder, locale) && ok;
+    ok = SevenProfiles(folder, locale) && ok;
+    ok = AboutFocus(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
     ok = CredentialList(folder, locale) && ok;
     ok = MainWindowShots(folder, locale) && ok;

@@ -2,6 +2,8 @@
 // engine and the data folder.
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
@@ -32,6 +34,20 @@ class StartupTest : public QObject {
     QFETCH(bool, rightToLeft);
     QCOMPARE(catalogueName(locale), name);
     QCOMPARE(isRightToLeftCatalogue(name), rightToLeft);
+  }
+
+  // Dialogs without a parent (the Send Logs question, the save dialog) take
+  // the application's icon.
+  void identity() {
+    Q_INIT_RESOURCE(palvine_ui);
+    setApplicationIdentity();
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Morvantine"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Vyx Selvo Networking Palvine"));
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("q"), QMessageBox::Save);
+    QCOMPARE(box.windowIcon().cacheKey(), icon.cacheKey());
   }
 
   void argumentForTheEngine_data() {

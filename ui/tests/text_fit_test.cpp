@@ -263,6 +263,30 @@ class TextFitTest : public QObject {
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
   }
 
+  // Refresh's label is the question cut before its mark: in every catalogue
+  // a plain label, no question mark of any script left, whole on its button.
+  void refreshLabel_data() { locales(); }
+  void refreshLabel() {
+    QFETCH(QString, locale);
+    QVERIFY(use(locale));
+    auto* card = new ProfileItemForm;
+    auto window = Window(card);
+    QVERIFY(Shown(window.get()));
+    card->setProfile(QJsonObject{{"index", 0}, {"ssid", "net"}});
+    card->toggleOptions(true);
+    QVERIFY(SlideToEnd(card->slider()));
+    auto* button = Child<IconButton>(card, "pushButtonRefresh");
+    QVERIFY(button);
+    const QString label = button->buttonText();
+    QVERIFY(!label.trimmed().isEmpty());
+    for (const QChar mark : {QChar(u'?'), QChar(0x00BF), QChar(0xFF1F), QChar(0x061F)})
+      QVERIFY2(!label.contains(mark), qPrintable(label));
+    QApplication::processEvents();
+    auto* text = Child<QLabel>(button, "labelText");
+    const QString overflow = Overflow(PlaceLabel(text, card), ShownPart(text, card));
+    QVERIFY2(overflow.isEmpty(), qPrintable(label + ": " + overflow));
+  }
+
   // The About screen under the delete panel, then under both revoke panels.
   void overlays_data() { locales(); }
   void overlays() {

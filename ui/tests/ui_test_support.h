@@ -56,13 +56,14 @@ inline void SaveShot(const QImage& image, const QString& name) {
   image.save(QStringLiteral(PALVINE_UI_SHOT_DIR "/") + name + QStringLiteral(".png"));
 }
 
-// Shows a window and makes it the active one, also under an X server
-// without a window manager.
+// Shows a window and waits until it is the active one, also under an X
+// server without a window manager: the keyboard's focus needs an active
+// window, and an exposed one may not be active yet (under load it often is
+// not).
 inline bool ShowActive(QWidget* window) {
   window->show();
-  if (!QTest::qWaitForWindowExposed(window)) return false;
-  QApplication::setActiveWindow(window);
-  return QApplication::activeWindow() == window;
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
 }
 
 // The nineteen locales of the catalogues.

@@ -2,14 +2,12 @@
 // becomes res/<name>.png at the SVG's own size, and res/raster/main.svg
 // becomes the 256 x 256 window icon res/main.ico.
 // Usage: palvine-ui-render-art <ui source folder>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QtEndian>
 
 #include <cstdio>
 
@@ -27,39 +25,10 @@ QImage Render(const QString& svgPath, QSize size) {
   return image;
 }
 
-// Qt writes icon files only with uncompressed bitmap entries; a 256 x 256
-// entry stored as PNG keeps the file small, so the container is written here.
-bool WriteIcon(const QImage& image, const QString& path) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return false;
-
-  QByteArray icon;
-  auto put16 = [&icon](quint16 value) {
-    const quint16 le = qToLittleEndian(value);
-    icon.append(reinterpret_cast<const char*>(&le), 2);
-  };
-  auto put32 = [&icon](quint32 value) {
-    const quint32 le = qToLittleEndian(value);
-    icon.append(reinterpret_cast<const char*>(&le), 4);
-  };
-  put16(0);  // reserved
-  put16(1);  // type: icon
-  put16(1);  // one image
-  icon.append(char(0));  // width 256 is written as 0
-  icon.append(char(0));  // height 256 is written as 0
-  icon.append(char(0));  // no palette
-  icon.append(char(0));  // reserved
-  put16(1);   // colour planes
-  put16(32);  // bits per pixel
-  put32(quint32(png.size()));
-  put32(6 + 16);  // offset of the image data
-  icon.append(png);
-
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(icon) == icon.size();
-}
+// Qt's own writer stores the entry as an uncompressed bitmap. A PNG entry
+// would be a third of the size, but Qt reads it by probing every image format
+// plugin, which at start-up loads all of them and their libraries.
+bool WriteIcon(const QImage& image, const QString& path) { return image.save(path, "ICO"); }
 
 }  // namespace
 

@@ -1,0 +1,208 @@
+// How steady the window stays while the engine works: a 10 ms timer on the
+// window's thread records the longest gap between two of its ticks while each
+// engine call of the window runs (add, refresh, credential list, revoke,
+// delete), against the real engine and its local peers (test service, local
+// network service stand-in, NetworkManager mock). Also the add's time from
+// the Set up click to the full ring (the poll's final code).
+//
+// Usage: window_flow_bench [rounds]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwindow.h"
+#include "palvine.h"
+#include "profileitemform.h"
+#include "selfserviceitemform.h"
+#include "tests/support/provisioning_world.h"
+
+namespace {
+
+constexpr char kOtherDevice[] = "other-phone";
+
+std::string Scenario() {
+  return R"({"certificates":{"json":{"certificates":[)"
+         R"({"device_identifier":"this-laptop","device_description":"This laptop","valid_from":"2025-01-01T00:00:00Z",)"
+         R"("valid_to":"2030-01-01T00:00:00Z","revoked_at":"0001-01-01T00:00:00Z","current_device":true},)"
+         R"({"device_identifier":"other-phone","device_description":"Phone","valid_from":"2025-01-01T00:00:00Z",)"
+         R"("valid_to":"2030-01-01T00:00:00Z","revoked_at":"0001-01-01T00:00:00Z","current_device":false}]}}})";
+}
+
+// The longest gap between two ticks of a 10 ms timer since the last Take().
+class TickWatch {
+ public:
+  TickWatch() {
+    mTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&mTimer, &QTimer::timeout, [this] {
+      const qint64 now = mClock.nsecsElapsed();
+      if (mLast >= 0) mLongest = std::max(mLongest, now - mLast);
+      mLast = now;
+    });
+    mClock.start();
+    mTimer.start(10);
+  }
+  void Start() {
+    mLast = mClock.nsecsElapsed();
+    mLongest = 0;
+  }
+  double TakeMs() {
+    // The gap still open counts too.
+    const qint64 now = mClock.nsecsElapsed();
+    mLongest = std::max(mLongest, now - mLast);
+    return mLongest / 1e6;
+  }
+
+ private:
+  QTimer mTimer;
+  QElapsedTimer mClock;
+  qint64 mLast = -1;
+  qint64 mLongest = 0;
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+void Invoke(QObject* target, const char* slot) { QMetaObject::invokeMethod(target, slot, Qt::DirectConnection); }
+
+// The first profile's card, as the list shows it.
+ProfileItemForm* FirstCard(MainWindow* window) {
+  for (auto* card : window->findChildren<ProfileItemForm*>()) {
+    if (card->profileIndex() == 0) return card;
+  }
+  return nullptr;
+}
+
+SelfServiceItemForm* CredentialCard(MainWindow* window, const QString& identifier) {
+  for (auto* card : window->findChildren<SelfServiceItemForm*>()) {
+    if (card->deviceIdentifier() == identifier) return card;
+  }
+  return nullptr;
+}
+
+void Print(const char* what, std::vector<double> values, const char* unit) {
+  if (values.empty()) {
+    std::printf("%-40s no result\n", what);
+    return;
+  }
+  std::sort(values.begin(), values.end());
+  std::printf("%-40s min %7.1f  median %7.1f  max %7.1f %s (%zu runs)\n", what, values.front(),
+              values[values.size() / 2], values.back(), unit, values.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  palvine::test::ProvisioningWorld world(palvine::test::ProvisioningWorld::Options{Scenario()});
+  const std::string link = world.Link();
+  std::vector<char*> arguments{argv[0], const_cast<char*>(link.c_str()), nullptr};
+  int count = 2;
+  QApplication application(count, arguments.data());
+  Q_INIT_RESOURCE(palvine_ui);
+  const std::string dataFolder = world.Home() + "/.selvo-palvine";
+  if (!Lib_LogInit("ui", dataFolder.c_str())) return 1;
+  MainWindow::addSuccessDelayMs = 0;
+
+  TickWatch ticks;
+  std::map<std::string, std::vector<double>> gaps;
+  std::vector<double> addMs;
+  bool ok = true;
+  auto fail = [&ok](const char* what) {
+    std::fprintf(stderr, "round failed at %s\n", what);
+    ok = false;
+  };
+  for (int round = 0; round < rounds && ok; ++round) {
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    MainWindow* w = window.get();
+    auto idle = [w] { return w->busyState() == MainWindow::BusyState::Idle; };
+    QElapsedTimer clock;
+
+    ticks.Start();
+    clock.start();
+    Invoke(w, "on_pushButtonAdd_clicked");
+    if (!WaitFor([w] { return w->busyState() == MainWindow::BusyState::Idle; })) fail("add");
+    addMs.push_back(clock.nsecsElapsed() / 1e6);
+    gaps["add"].push_back(ticks.TakeMs());
+    if (!WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; })) fail("profile list");
+
+    // A card's option buttons: the card names its profile, then acts.
+    WaitFor([w] { return FirstCard(w) != nullptr; }, 10000);
+    ProfileItemForm* card = FirstCard(w);
+    if (!card) {
+      fail("the new card");
+      break;
+    }
+    emit card->on_ProfileSelected(0);
+    ticks.Start();
+    emit card->pushButtonRefreshClicked();
+    if (!WaitFor(idle)) fail("refresh");
+    gaps["refresh"].push_back(ticks.TakeMs());
+    WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; }, 10000);
+
+    WaitFor([w] { return FirstCard(w) != nullptr; }, 10000);
+    card = FirstCard(w);
+    if (!card) {
+      fail("the refreshed card");
+      break;
+    }
+    emit card->on_ProfileSelected(0);
+    ticks.Start();
+    emit card->pushButtonMoreClicked();
+    if (!WaitFor([w, idle] { return idle() && w->currentScreen() == MainWindow::ScreenSelfService; })) {
+      fail("credential list");
+    }
+    gaps["credential list"].push_back(ticks.TakeMs());
+
+    SelfServiceItemForm* other = CredentialCard(w, QString::fromLatin1(kOtherDevice));
+    if (!other) {
+      fail("the other device's card");
+      break;
+    }
+    emit other->on_ProfileSelected(other->deviceIdentifier());
+    emit other->pushButtonRevokeClicked();
+    ticks.Start();
+    Invoke(w, "on_pushButtonRevokeOK_clicked");
+    if (!WaitFor(idle)) fail("revoke");
+    gaps["revoke"].push_back(ticks.TakeMs());
+    WaitFor(idle);
+
+    Invoke(w, "on_pushButtonBack2_clicked");
+    WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles && FirstCard(w) != nullptr; }, 10000);
+    card = FirstCard(w);
+    if (!card) {
+      fail("the card after the revocation");
+      break;
+    }
+    emit card->on_ProfileSelected(0);
+    emit card->pushButtonDeleteClicked();
+    ticks.Start();
+    Invoke(w, "on_pushButtonDeleteOK_clicked");
+    if (!WaitFor(idle)) fail("delete");
+    gaps["delete"].push_back(ticks.TakeMs());
+    if (Lib_ProfileCount() != 0) fail("the profile was not deleted");
+    window.reset();
+  }
+  Print("Set up click to the full ring", addMs, "ms");
+  for (const char* op : {"add", "refresh", "credential list", "revoke", "delete"}) {
+    Print((std::string("longest tick gap during ") + op).c_str(), gaps[op], "ms");
+  }
+  Lib_LogClose();
+  return ok ? 0 : 1;
+}
