@@ -117,7 +117,6 @@ int main(int argc, char** argv) {
   Q_INIT_RESOURCE(palvine_ui);
   const std::string dataFolder = world.Home() + "/.selvo-palvine";
   if (!Lib_LogInit("ui", dataFolder.c_str())) return 1;
-  MainWindow::addSuccessDelayMs = 0;
 
   TickWatch ticks;
   std::map<std::string, std::vector<double>> gaps;
@@ -140,6 +139,11 @@ int main(int argc, char** argv) {
     if (!WaitFor([w] { return w->busyState() == MainWindow::BusyState::Idle; })) fail("add");
     addMs.push_back(clock.nsecsElapsed() / 1e6);
     gaps["add"].push_back(ticks.TakeMs());
+    // The list follows the add's success 5 s later; the benchmark does not wait.
+    if (auto* success = w->findChild<QTimer*>(QStringLiteral("addSuccessTimer")); success && success->isActive()) {
+      success->stop();
+      Invoke(w, "on_AddProfileSuccess");
+    }
     if (!WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; })) fail("profile list");
 
     // A card's option buttons: the card names its profile, then acts.
