@@ -68,14 +68,24 @@ def showing(node):
 
 
 def walk(node, only_showing=True):
-    """Every accessible below node; below a hidden one only when asked."""
-    for child in node:
-        if child is None:
-            continue
+    """Every accessible below node; below a hidden one only when asked. Nodes
+    that go away while the screens switch are skipped."""
+    try:
+        children = [child for child in node if child is not None]
+    except Exception:
+        return
+    for child in children:
         if only_showing and not showing(child):
             continue
         yield child
         yield from walk(child, only_showing)
+
+
+def role_and_name(node):
+    try:
+        return node.getRoleName(), node.name
+    except Exception:
+        return None, None
 
 
 def find(role, name=None, contains=None):
@@ -83,11 +93,12 @@ def find(role, name=None, contains=None):
     if app is None:
         return None
     for node in walk(app):
-        if node.getRoleName() != role:
+        node_role, node_name = role_and_name(node)
+        if node_role != role or node_name is None:
             continue
-        if name is not None and node.name != name:
+        if name is not None and node_name != name:
             continue
-        if contains is not None and contains not in node.name:
+        if contains is not None and contains not in node_name:
             continue
         return node
     return None
@@ -136,10 +147,15 @@ def shot(folder, name):
 def dump(node=None, depth=0):
     """The showing part of the tree, for a person reading a failure."""
     node = node or application()
-    for child in walk(node) if depth == 0 and False else node:
-        if child is None or not showing(child):
+    try:
+        children = [child for child in node if child is not None and showing(child)]
+    except Exception:
+        return
+    for child in children:
+        try:
+            print("  " * depth + "[%s] %r %r" % (child.getRoleName(), child.name, child.description), file=sys.stderr)
+        except Exception:
             continue
-        print("  " * depth + "[%s] %r %r" % (child.getRoleName(), child.name, child.description), file=sys.stderr)
         dump(child, depth + 1)
 
 
@@ -193,7 +209,7 @@ def main():
 
 def find_in(root, role, name):
     for node in walk(root):
-        if node.getRoleName() == role and node.name == name:
+        if role_and_name(node) == (role, name):
             return node
     return None
 
@@ -222,9 +238,12 @@ def journal_methods(path):
 def no_markup_spoken():
     """What a screen reader says is plain text: no tooltip HTML in a description."""
     for node in walk(application()):
-        if "<" in (node.description or "") or "<p>" in (node.name or ""):
-            raise Failure("markup reaches the screen reader: %s %r %r" % (node.getRoleName(), node.name,
-                                                                           node.description))
+        try:
+            role, name, description = node.getRoleName(), node.name or "", node.description or ""
+        except Exception:
+            continue
+        if "<" in description or "<p>" in name:
+            raise Failure("markup reaches the screen reader: %s %r %r" % (role, name, description))
 
 
 def on_screen(node):
@@ -249,7 +268,12 @@ def settled(check, quiet=1.0, timeout=30.0):
     end = time.monotonic() + timeout
     last, since = None, time.monotonic()
     while time.monotonic() < end:
-        value = bool(check())
+        try:
+            value = bool(check())
+        except Exception:  # the tree changed under the check: not settled yet
+            last, since = None, time.monotonic()
+            time.sleep(0.1)
+            continue
         if value != last:
             last, since = value, time.monotonic()
         elif time.monotonic() - since >= quiet:
@@ -295,11 +319,11 @@ def full_walk(args, env):
     open_card(args.ssid)
     press_in("Refresh button", "More")
     expect("label", "Network Credentials", timeout=30)
-    this_device = expect("frame", contains="This laptop")
+    expect("frame", contains="This laptop")
     other = expect("frame", contains="Alice's phone")
-    order = [n for n in walk(application()) if n.getRoleName() == "frame" and
-             ("This laptop" in n.name or "Alice's phone" in n.name)]
-    if not order or "This laptop" not in order[0].name:
+    order = [name for role, name in map(role_and_name, walk(application()))
+             if role == "frame" and ("This laptop" in name or "Alice's phone" in name)]
+    if not order or "This laptop" not in order[0]:
         raise Failure("this device's credential is not listed first")
     shot(args.shots, "6-credential-list")
 
