@@ -22,6 +22,17 @@
 namespace {
 
 constexpr char kDataFolder[] = ".selvo-palvine";
+constexpr char kGlIntegration[] = "QT_XCB_GL_INTEGRATION";
+
+// The window paints with the raster engine only, yet on X Qt loads GLX and
+// the whole OpenGL driver to pick the window's visual: about half of a start
+// to the first paint. The user's own choice wins; ours is dropped once the
+// window exists, so that nothing this program starts inherits it.
+bool skipGlIntegration() {
+  if (qEnvironmentVariableIsSet(kGlIntegration)) return false;
+  qputenv(kGlIntegration, "none");
+  return true;
+}
 
 }  // namespace
 
@@ -77,6 +88,7 @@ int runApplication(int& argc, char** argv) {
   // the linker: images, icon and catalogues are registered here.
   Q_INIT_RESOURCE(palvine_ui);
   QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  const bool glSkipped = skipGlIntegration();
   int status = 0;
   {
     QApplication application(argc, argv);
@@ -99,6 +111,7 @@ int runApplication(int& argc, char** argv) {
       MAIN_LOG(kLogInfo, QStringLiteral("First instance."));
       auto window = std::make_unique<MainWindow>();
       window->show();
+      if (glSkipped) qunsetenv(kGlIntegration);
       status = QApplication::exec();
       Lib_StopInstance();
       window.reset();

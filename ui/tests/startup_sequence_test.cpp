@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fake_engine.h"
@@ -23,10 +24,18 @@ namespace {
 constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
 size_t gCallsBeforeWindowDestroyed = 0;
 bool gBundleRegistered = false;
+QByteArray gGlIntegrationAtStart;
+QByteArray gGlIntegrationOnceShown;
+
+QByteArray GlIntegration() {
+  return qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION") ? qgetenv("QT_XCB_GL_INTEGRATION") : "(unset)";
+}
 
 // Closes the window as soon as the event loop runs, as a user would.
 void CloseWindowOnceShown() {
+  gGlIntegrationAtStart = GlIntegration();
   QTimer::singleShot(0, [] {
+    gGlIntegrationOnceShown = GlIntegration();
     // The program registers its images and catalogues itself.
     gBundleRegistered = QFile::exists(QStringLiteral(":/i18n/palvine-ui_de_DE.qm")) &&
                         QFile::exists(QStringLiteral(":/icons/res/main.ico"));
@@ -58,6 +67,8 @@ int RunScenario(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
   }
   if (gBundleRegistered) std::printf("bundle registered\n");
+  std::printf("gl integration %s, once shown %s\n", gGlIntegrationAtStart.constData(),
+              gGlIntegrationOnceShown.constData());
   std::printf("status %d\n", status);
   return 0;
 }
@@ -69,10 +80,13 @@ class StartupSequenceTest : public QObject {
 
  private:
   // Runs a scenario under a temporary HOME; returns its report's lines.
-  QStringList Run(const QString& scenario, const QStringList& arguments, QTemporaryDir& home) {
+  QStringList Run(const QString& scenario, const QStringList& arguments, QTemporaryDir& home,
+                  const QString& glIntegration = QString()) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", home.path());
+    environment.remove("QT_XCB_GL_INTEGRATION");
+    if (!glIntegration.isEmpty()) environment.insert("QT_XCB_GL_INTEGRATION", glIntegration);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -120,6 +134,9 @@ class StartupSequenceTest : public QObject {
     QStringList report = Run(scenario, arguments, home);
     // The list screen's own engine calls are its business.
     report.removeAll(QStringLiteral("Lib_ProfileList"));
+    report.erase(std::remove_if(report.begin(), report.end(),
+                                [](const QString& line) { return line.startsWith("gl integration"); }),
+                 report.end());
     const QString dataFolder = home.filePath(".selvo-palvine");
     QVERIFY2(report.size() == expected.size(), qPrintable(report.join('\n')));
     for (int i = 0; i < expected.size(); ++i) {
@@ -130,6 +147,25 @@ class StartupSequenceTest : public QObject {
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(dataFolder).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0700));
+  }
+
+  // The window skips X's OpenGL integration while it starts, unless the user
+  // chose one; a program started from the window never inherits the skip.
+  void glIntegration_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("not set") << QString() << "gl integration none, once shown (unset)";
+    QTest::newRow("user's choice") << "xcb_glx" << "gl integration xcb_glx, once shown xcb_glx";
+    QTest::newRow("user's none") << "none" << "gl integration none, once shown none";
+  }
+
+  void glIntegration() {
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QStringList report = Run("first", {}, home, setting);
+    QVERIFY2(report.contains(expected), qPrintable(report.join('\n')));
   }
 };
 
