@@ -28,6 +28,7 @@
 #include "startup.h"
 #include "stepareaform.h"
 #include "tests/support/provisioning_world.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -138,7 +139,11 @@ class AddEndToEndTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(mDir.isValid()); }
+  void initTestCase() {
+    QVERIFY(mDir.isValid());
+    // The window's pictures and catalogues, as the program registers them.
+    InitUiResources();
+  }
 
   void linkReachesTheProfileList() {
     ProvisioningWorld world;

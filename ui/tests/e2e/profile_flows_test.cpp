@@ -22,6 +22,7 @@
 #include "selfserviceitemform.h"
 #include "tests/support/engine_calls.h"
 #include "tests/support/provisioning_world.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -84,6 +85,9 @@ class ProfileFlowsEndToEndTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The window's pictures and catalogues, as the program registers them.
+  void initTestCase() { InitUiResources(); }
+
   void storedProfileThroughEveryFlow() {
     // The service lists this machine's credential and another device's.
     const std::string self = palvine::GetUUID();
