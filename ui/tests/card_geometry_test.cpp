@@ -5,6 +5,7 @@
 #include <QAbstractAnimation>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -51,6 +52,25 @@ QRect DrawnText(const QLabel* label, const QWidget* root) {
   const QRect drawn =
       QStyle::alignedRect(Qt::LeftToRight, alignment, QSize(metrics.horizontalAdvance(text), metrics.height()), box);
   return drawn.translated(label->mapTo(root, QPoint()));
+}
+
+// The reload that follows the show rebuilds the cards; a new card shows and
+// lays itself out through posted events, so wait for all of that.
+bool CardsSettled(ProfileScreenForm* screen, int count) {
+  const bool rebuilt = QTest::qWaitFor([&] {
+    if (fake_engine::CallsTo("Lib_ProfileList").size() < 2 || screen->cards().size() != count) return false;
+    for (ProfileItemForm* card : screen->cards()) {
+      if (!card->isVisible()) return false;
+    }
+    return true;
+  });
+  // Layouts activate from the innermost out, each posting to its parent;
+  // then each face's own, which places the texts.
+  for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  for (ProfileItemForm* card : screen->cards()) {
+    if (QLayout* layout = card->slider()->face()->layout()) layout->activate();
+  }
+  return rebuilt;
 }
 
 QString Span(const QRect& r) { return QStringLiteral("%1..%2").arg(r.left()).arg(r.right()); }
@@ -104,9 +124,7 @@ class CardGeometryTest : public QObject {
     layout->addWidget(screen);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // The reload that follows the show rebuilds the cards.
-    QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
-    QCOMPARE(screen->cards().size(), count);
+    QVERIFY(CardsSettled(screen, count));
     auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QVERIFY(area);
     QCOMPARE(area->verticalScrollBar()->isVisible(), count == 7);
@@ -158,7 +176,7 @@ class CardGeometryTest : public QObject {
     auto* screen = new ProfileScreenForm(&window);
     layout->addWidget(screen);
     QVERIFY(ShowActive(&window));
-    QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
+    QVERIFY(CardsSettled(screen, 7));
     auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->maximum());  // the first card out of view

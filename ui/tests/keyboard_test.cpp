@@ -139,9 +139,10 @@ class KeyboardTest : public QObject {
     QFETCH(bool, cardOpenAfter);
     Host host;
     QVERIFY(ShowActive(&host));
-    // The reload that follows the show rebuilds the cards.
-    QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
-    QCOMPARE(host.list->cards().size(), 1);
+    // The reload that follows the show rebuilds the cards; a new card shows
+    // through a posted event.
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() == 2 && host.list->cards().size() == 1 &&
+                host.list->cards().first()->isVisible());
     ProfileItemForm* card = host.list->cards().first();
     if (cardOpen) {
       card->toggleOptions(true);
