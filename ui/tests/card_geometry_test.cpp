@@ -54,24 +54,31 @@ QRect DrawnText(const QLabel* label, const QWidget* root) {
   return drawn.translated(label->mapTo(root, QPoint()));
 }
 
-// The reload that follows the show rebuilds the cards; a new card shows and
-// lays itself out through posted events, so wait for all of that.
-bool CardsSettled(ProfileScreenForm* screen, int count) {
-  const bool rebuilt = QTest::qWaitFor([&] {
-    if (fake_engine::CallsTo("Lib_ProfileList").size() < 2 || screen->cards().size() != count) return false;
-    for (ProfileItemForm* card : screen->cards()) {
-      if (!card->isVisible()) return false;
-    }
-    return true;
-  });
+// A list of `count` profiles in a window of the main window's size. Its
+// cards are those its constructor loads: the reload that a show starts waits
+// while "busy", so no card is replaced under the test.
+struct ListWindow {
+  QWidget window;
+  ProfileScreenForm* screen;
+  explicit ListWindow(int count) {
+    fake_engine::Reset();
+    fake_engine::SetText("Lib_ProfileList", Profiles(count));
+    window.setFixedSize(353, 595);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    screen = new ProfileScreenForm(&window);
+    screen->setBusyCheck([] { return true; });
+    layout->addWidget(screen);
+  }
   // Layouts activate from the innermost out, each posting to its parent;
   // then each face's own, which places the texts.
-  for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-  for (ProfileItemForm* card : screen->cards()) {
-    if (QLayout* layout = card->slider()->face()->layout()) layout->activate();
+  void settle() {
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (ProfileItemForm* card : screen->cards()) {
+      if (QLayout* faceLayout = card->slider()->face()->layout()) faceLayout->activate();
+    }
   }
-  return rebuilt;
-}
+};
 
 QString Span(const QRect& r) { return QStringLiteral("%1..%2").arg(r.left()).arg(r.right()); }
 
@@ -114,17 +121,12 @@ class CardGeometryTest : public QObject {
     const InstalledCatalogue catalogue(locale);
     QVERIFY(catalogue.loaded());
     QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    fake_engine::Reset();
-    fake_engine::SetText("Lib_ProfileList", Profiles(count));
-    QWidget window;
-    window.setFixedSize(353, 595);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new ProfileScreenForm(&window);
-    layout->addWidget(screen);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(CardsSettled(screen, count));
+    ListWindow list(count);
+    list.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list.window));
+    list.settle();
+    ProfileScreenForm* screen = list.screen;
+    QCOMPARE(screen->cards().size(), count);
     auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QVERIFY(area);
     QCOMPARE(area->verticalScrollBar()->isVisible(), count == 7);
@@ -167,16 +169,10 @@ class CardGeometryTest : public QObject {
   // Tab into a scrolled list from its header: the card that takes the focus
   // scrolls into view.
   void focusedCardScrollsIntoView() {
-    fake_engine::Reset();
-    fake_engine::SetText("Lib_ProfileList", Profiles(7));
-    QWidget window;
-    window.setFixedSize(353, 595);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new ProfileScreenForm(&window);
-    layout->addWidget(screen);
-    QVERIFY(ShowActive(&window));
-    QVERIFY(CardsSettled(screen, 7));
+    ListWindow list(7);
+    QVERIFY(ShowActive(&list.window));
+    list.settle();
+    ProfileScreenForm* screen = list.screen;
     auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->maximum());  // the first card out of view
