@@ -5,6 +5,7 @@
 #include <QAbstractAnimation>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -53,6 +54,32 @@ QRect DrawnText(const QLabel* label, const QWidget* root) {
   return drawn.translated(label->mapTo(root, QPoint()));
 }
 
+// A list of `count` profiles in a window of the main window's size. Its
+// cards are those its constructor loads: the reload that a show starts waits
+// while "busy", so no card is replaced under the test.
+struct ListWindow {
+  QWidget window;
+  ProfileScreenForm* screen;
+  explicit ListWindow(int count) {
+    fake_engine::Reset();
+    fake_engine::SetText("Lib_ProfileList", Profiles(count));
+    window.setFixedSize(353, 595);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    screen = new ProfileScreenForm(&window);
+    screen->setBusyCheck([] { return true; });
+    layout->addWidget(screen);
+  }
+  // Layouts activate from the innermost out, each posting to its parent;
+  // then each face's own, which places the texts.
+  void settle() {
+    for (int pass = 0; pass < 8; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (ProfileItemForm* card : screen->cards()) {
+      if (QLayout* faceLayout = card->slider()->face()->layout()) faceLayout->activate();
+    }
+  }
+};
+
 QString Span(const QRect& r) { return QStringLiteral("%1..%2").arg(r.left()).arg(r.right()); }
 
 // Horizontally, `inner` lies within `outer`.
@@ -94,18 +121,11 @@ class CardGeometryTest : public QObject {
     const InstalledCatalogue catalogue(locale);
     QVERIFY(catalogue.loaded());
     QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    fake_engine::Reset();
-    fake_engine::SetText("Lib_ProfileList", Profiles(count));
-    QWidget window;
-    window.setFixedSize(353, 595);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new ProfileScreenForm(&window);
-    layout->addWidget(screen);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // The reload that follows the show rebuilds the cards.
-    QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
+    ListWindow list(count);
+    list.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list.window));
+    list.settle();
+    ProfileScreenForm* screen = list.screen;
     QCOMPARE(screen->cards().size(), count);
     auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QVERIFY(area);
@@ -149,16 +169,10 @@ class CardGeometryTest : public QObject {
   // Tab into a scrolled list from its header: the card that takes the focus
   // scrolls into view.
   void focusedCardScrollsIntoView() {
-    fake_engine::Reset();
-    fake_engine::SetText("Lib_ProfileList", Profiles(7));
-    QWidget window;
-    window.setFixedSize(353, 595);
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new ProfileScreenForm(&window);
-    layout->addWidget(screen);
-    QVERIFY(ShowActive(&window));
-    QTRY_COMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), size_t(2));
+    ListWindow list(7);
+    QVERIFY(ShowActive(&list.window));
+    list.settle();
+    ProfileScreenForm* screen = list.screen;
     auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->maximum());  // the first card out of view

@@ -21,6 +21,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 #include "aboutscreenform.h"
@@ -40,6 +41,7 @@
 #include "profilescreenform.h"
 #include "selfserviceform.h"
 #include "selfserviceitemform.h"
+#include "startup.h"
 #include "stepareaform.h"
 
 namespace {
@@ -486,6 +488,8 @@ int main(int argc, char** argv) {
     const QString name = "palvine-ui_" + locale;
     const bool loaded = translator.load(":/i18n/" + name);
     if (loaded) QApplication::installTranslator(&translator);
+    // Qt's own texts (the question's buttons) in the same language.
+    const std::unique_ptr<QTranslator> qtTranslator = installQtCatalogue(loaded ? locale : QString());
     QApplication::setLayoutDirection(loaded && name.contains("_ar_") ? Qt::RightToLeft : Qt::LeftToRight);
     ok = Consent(folder, locale) && ok;
     ok = Processing(folder, locale) && ok;
@@ -499,6 +503,7 @@ int main(int argc, char** argv) {
     ok = MainWindowShots(folder, locale) && ok;
     ok = SendLogsQuestion(folder, locale) && ok;
     if (loaded) QApplication::removeTranslator(&translator);
+    QApplication::removeTranslator(qtTranslator.get());
   }
   return ok ? 0 : 1;
 }
