@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QTimerEvent>
-#include <QTransform>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,9 +14,11 @@
 #include <cstdlib>
 
 #include "applog.h"
+#include "directionalicon.h"
 #include "findmainwindow.h"
 #include "mainwindow.h"
 #include "palvine.h"
+#include "plaintooltip.h"
 #include "selfserviceitemform.h"
 #include "ui_selfserviceform.h"
 #include "worker.h"
@@ -97,8 +98,7 @@ void SelfServiceForm::mirrorForRightToLeft() {
     auto* widget = qobject_cast<QWidget*>(child);
     if (widget) widget->setGeometry(QStyle::visualRect(Qt::RightToLeft, rect(), widget->geometry()));
   }
-  const QPixmap back = ui->pushButtonBack2->icon().pixmap(ui->pushButtonBack2->iconSize());
-  ui->pushButtonBack2->setIcon(QIcon(back.transformed(QTransform().scale(-1, 1))));
+  mirrorIconForRightToLeft(ui->pushButtonBack2);
 }
 
 void SelfServiceForm::setBusyCheck(std::function<bool()> busy) { mBusy = std::move(busy); }
@@ -120,8 +120,7 @@ void SelfServiceForm::setSsidText(const QString& ssid) {
   // Elided to the room the label has, so that a long name ends in "…"
   // instead of being cut off mid-letter; the tooltip holds it whole.
   title->setText(QFontMetrics(title->font()).elidedText(ssid, Qt::ElideRight, title->width()));
-  title->setToolTip(Qt::convertFromPlainText(ssid));
-  title->setAccessibleDescription(ssid);
+  setPlainToolTip(title, ssid);
 }
 
 QString SelfServiceForm::selectedDeviceIdentifier() const { return mSelectedDeviceIdentifier; }
