@@ -9,6 +9,7 @@
 
 #include "cardslider.h"
 #include "plaintooltip.h"
+#include "resourcepixmap.h"
 #include "ui_profileitemform.h"
 
 namespace {
@@ -38,6 +39,8 @@ QString FirstCharacter(const QString& text) {
 
 ProfileItemForm::ProfileItemForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProfileItemForm) {
   ui->setupUi(this);
+  ui->labelWarning->setPixmap(resourcePixmap(QStringLiteral(":/images/res/warning.png")));
+  ui->labelRevoke->setPixmap(resourcePixmap(QStringLiteral(":/images/res/selfservice_revoked.png")));
   setAttribute(Qt::WA_StyledBackground);
   ui->labelInitial->setAttribute(Qt::WA_StyledBackground);
   // The name keeps to the badge's side whatever its script: under right-to-left

@@ -9,6 +9,7 @@
 #include "cardslider.h"
 #include "findmainwindow.h"
 #include "plaintooltip.h"
+#include "resourcepixmap.h"
 #include "ui_selfserviceitemform.h"
 
 namespace {
@@ -26,6 +27,9 @@ QString KnownTime(const QString& text) {
 
 SelfServiceItemForm::SelfServiceItemForm(QWidget* parent) : QWidget(parent), ui(new Ui::SelfServiceItemForm) {
   ui->setupUi(this);
+  ui->labelValid->setPixmap(resourcePixmap(QStringLiteral(":/images/res/Valid.png")));
+  ui->labelRevoked->setPixmap(resourcePixmap(QStringLiteral(":/images/res/selfservice_revoked.png")));
+  ui->labelExpired->setPixmap(resourcePixmap(QStringLiteral(":/images/res/warning.png")));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(QStringLiteral("background-color: rgb(242, 242, 242);"));
   ui->labelRevoked->hide();
