@@ -50,18 +50,6 @@ json Wireless(std::string ssid, bool dualWired) {
 }
 
 // The certificate and key files in the data folder, sorted.
-Strings ConnectionFiles(const ProvisioningWorld& world) {
-  Strings names;
-  for (const auto& entry : std::filesystem::directory_iterator(world.DataFile(""))) {
-    std::string name = entry.path().filename();
-    for (auto ending : {kCaFileEnding, kUserFileEnding, kKeyPemFileEnding, kKeyP12FileEnding}) {
-      if (name.ends_with(ending)) names.push_back(name);
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 Strings FilesOf(std::initializer_list<std::string> connections) {
   Strings names;
   for (const auto& name : connections) {
@@ -107,7 +95,7 @@ TEST_P(ProfileDeleteShapes, RemovesConnectionsFilesAndStoreEntry) {
   ProvisioningWorld world({.scenario = shape.scenario.dump()});
   ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
   std::string statusBefore = test::TakeText(Lib_ProfileAddStatusDetail);
-  ASSERT_EQ(ConnectionFiles(world), shape.files);
+  ASSERT_EQ(world.ConnectionFiles(), shape.files);
   world.TakeLog();
   size_t callsBefore = world.netService().Journal().size();
   size_t requestsBefore = world.service().Journal().size();
@@ -116,7 +104,7 @@ TEST_P(ProfileDeleteShapes, RemovesConnectionsFilesAndStoreEntry) {
 
   EXPECT_EQ(document, (json{{"result", true}, {"detail", SuccessLog()}, {"error", nullptr}}));
   EXPECT_EQ(DeleteCalls(world, callsBefore), shape.deleteParams);
-  EXPECT_EQ(ConnectionFiles(world), Strings{});
+  EXPECT_EQ(world.ConnectionFiles(), Strings{});
   EXPECT_EQ(Lib_ProfileCount(), 0);
   EXPECT_EQ(ConnectionLogLines(world.TakeLog()), shape.logLines);
 
@@ -163,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
   ProvisioningWorld world({.scenario = json{{"wireless", Wireless("TestWireless", true)}}.dump()});
   ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
-  Strings files = ConnectionFiles(world);
+  Strings files = world.ConnectionFiles();
   ASSERT_EQ(files.size(), 6u);
   world.netService().SetScenario(R"({"delete_network": [{}, {"error": "failed"}]})");
   world.TakeLog();
@@ -178,7 +166,7 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
   EXPECT_EQ(document, (json{{"result", false}, {"detail", expected}, {"error", nullptr}}));
   EXPECT_EQ(DeleteCalls(world, callsBefore),
             (std::vector<Strings>{{"Test Organisation", kIdentity}, {"TestWireless", kIdentity}}));
-  EXPECT_EQ(ConnectionFiles(world), files);
+  EXPECT_EQ(world.ConnectionFiles(), files);
   EXPECT_EQ(Lib_ProfileCount(), 1);
   EXPECT_TRUE(test::PostedEvents(world.service().Journal(), requestsBefore).empty());
   EXPECT_EQ(ConnectionLogLines(world.TakeLog()),
@@ -189,7 +177,7 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
   world.netService().SetScenario("{}");
   EXPECT_EQ(test::DeleteProfile(0)["result"], true);
   EXPECT_EQ(Lib_ProfileCount(), 0);
-  EXPECT_EQ(ConnectionFiles(world), Strings{});
+  EXPECT_EQ(world.ConnectionFiles(), Strings{});
 }
 
 // A name from the service's configuration is quoted, never written raw: a
@@ -225,7 +213,7 @@ TEST(ProfileDelete, MissingCaFileIsIgnored) {
                          std::string(kDeleteCertificatesIgnored) + std::string(kDeleteStep4) + std::string(kStepDone);
   EXPECT_EQ(document, (json{{"result", true}, {"detail", expected}, {"error", nullptr}}));
   EXPECT_TRUE(std::string(document["detail"]).find("Error in deleting cerificate. Ignoring\n") != std::string::npos);
-  EXPECT_EQ(ConnectionFiles(world), Strings{});
+  EXPECT_EQ(world.ConnectionFiles(), Strings{});
   EXPECT_EQ(Lib_ProfileCount(), 0);
   auto log = world.TakeLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "[WARN]:" + std::string(kErrorDeletingCertificate)), log.end());

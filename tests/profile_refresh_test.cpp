@@ -225,18 +225,6 @@ TEST(ProfileRefresh, WiredOnlyProfileWithoutEthernetFailsBeforeAnyRequest) {
 }
 
 // The certificate and key files in the data folder, sorted.
-std::vector<std::string> ConnectionFiles(const ProvisioningWorld& world) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(world.DataFile(""))) {
-    std::string name = entry.path().filename();
-    for (auto ending : {kCaFileEnding, kUserFileEnding, kKeyPemFileEnding, kKeyP12FileEnding}) {
-      if (name.ends_with(ending)) names.push_back(name);
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> FilesOf(const std::string& name) {
   return {name + std::string(kCaFileEnding), name + std::string(kKeyP12FileEnding),
           name + std::string(kUserFileEnding)};
@@ -279,7 +267,7 @@ TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
     SCOPED_TRACE(c.what);
     ProvisioningWorld world({.scenario = c.before.dump()});
     ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
-    ASSERT_EQ(ConnectionFiles(world), FilesOf(c.oldName));
+    ASSERT_EQ(world.ConnectionFiles(), FilesOf(c.oldName));
     world.service().SetScenario(c.after.dump());
     size_t callsBefore = world.netService().Journal().size();
 
@@ -292,14 +280,14 @@ TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
     EXPECT_EQ(calls[callsBefore].params, (std::vector<std::string>{c.oldName, "alice@example.test"}));
     EXPECT_EQ(calls[callsBefore + 1].method, c.addMethod);
     EXPECT_EQ(calls[callsBefore + 1].params[0], c.newName);
-    EXPECT_EQ(ConnectionFiles(world), FilesOf(c.newName));
+    EXPECT_EQ(world.ConnectionFiles(), FilesOf(c.newName));
 
     callsBefore = calls.size();
     ASSERT_EQ(test::DeleteProfile(0)["result"], true);
     calls = world.netService().Journal();
     ASSERT_EQ(calls.size(), callsBefore + 1);
     EXPECT_EQ(calls[callsBefore].params, (std::vector<std::string>{c.newName, "alice@example.test"}));
-    EXPECT_EQ(ConnectionFiles(world), std::vector<std::string>{});
+    EXPECT_EQ(world.ConnectionFiles(), std::vector<std::string>{});
   }
 }
 

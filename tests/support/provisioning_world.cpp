@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "common/data/profile_store.h"
+#include "common/network_connections.h"
 #include "common/utilities/base64.h"
 #include "lib/palvine.h"
 
@@ -39,6 +43,18 @@ std::string ProvisioningWorld::Link(std::string_view token, std::string configUr
 
 std::string ProvisioningWorld::DataFile(std::string_view name) const {
   return home_ / (".selvo-palvine/" + std::string(name));
+}
+
+std::vector<std::string> ProvisioningWorld::ConnectionFiles() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFile(""))) {
+    std::string name = entry.path().filename();
+    for (auto ending : {kCaFileEnding, kUserFileEnding, kKeyPemFileEnding, kKeyP12FileEnding}) {
+      if (name.ends_with(ending)) names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string ProvisioningWorld::LogText() const { return ReadFile(DataFile("ui.log")); }

@@ -35,6 +35,8 @@ class ProvisioningWorld {
 
   const std::string& Home() const { return home_.path(); }
   std::string DataFile(std::string_view name) const;
+  // Names of the certificate and key files in the data folder, sorted.
+  std::vector<std::string> ConnectionFiles() const;
   std::string LogText() const;  // ui.log so far
   // "[LEVEL]:message" parts of the log lines written since the last call.
   std::vector<std::string> TakeLog();

@@ -37,8 +37,7 @@ class CardTooltipsTest : public QObject {
  private slots:
   void initTestCase() {
     InitUiResources();
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    UseTimeZone("Europe/Berlin");
   }
 
   void plainTextTooltips_data() {

@@ -86,8 +86,7 @@ class CredentialCardTest : public QObject {
  private slots:
   void initTestCase() {
     InitUiResources();
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    UseTimeZone("Europe/Berlin");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
 

@@ -142,8 +142,7 @@ class CredentialListTest : public QObject {
  private slots:
   void initTestCase() {
     InitUiResources();
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    UseTimeZone("Europe/Berlin");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
 

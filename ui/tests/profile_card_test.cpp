@@ -51,8 +51,7 @@ class ProfileCardTest : public QObject {
  private slots:
   void initTestCase() {
     InitUiResources();
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+    UseTimeZone("Europe/Berlin");
   }
 
   void cleanup() {

@@ -195,14 +195,6 @@ class HeldCall {
   bool mEntered = false;
 };
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const bool written = file.write(bytes) == bytes.size();
-  file.close();
-  return written;
-}
-
 // The child process of closeDuringHeldRefresh: the whole program against the
 // fake engine; the window is closed while a refresh is held, then the refresh
 // is released. Prints what it saw and the engine calls in order.

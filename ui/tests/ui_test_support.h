@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLayout>
 #include <QString>
@@ -16,9 +17,25 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <ctime>
 
 // The library's resource bundle (images and catalogues).
 inline void InitUiResources() { Q_INIT_RESOURCE(palvine_ui); }
+
+// Dates shown in one time zone whatever the machine's.
+inline void UseTimeZone(const char* zone) {
+  qputenv("TZ", zone);
+  tzset();
+}
+
+// Writes the whole file anew; false when any byte could not be written.
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const bool written = file.write(bytes) == bytes.size();
+  file.close();
+  return written;
+}
 
 // The widget as it paints itself on a white page (no window background).
 inline QImage RenderOnWhite(QWidget* widget, QSize size = QSize()) {
