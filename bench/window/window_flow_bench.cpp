@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "mainwindow.h"
 #include "palvine.h"
 #include "profileitemform.h"
@@ -87,21 +88,17 @@ ProfileItemForm* FirstCard(MainWindow* window) {
   return nullptr;
 }
 
+// The first profile's card once the list shows it again; null after 10 s.
+ProfileItemForm* ListedCard(MainWindow* window) {
+  WaitFor([window] { return window->currentScreen() == MainWindow::ScreenProfiles && FirstCard(window); }, 10000);
+  return FirstCard(window);
+}
+
 SelfServiceItemForm* CredentialCard(MainWindow* window, const QString& identifier) {
   for (auto* card : window->findChildren<SelfServiceItemForm*>()) {
     if (card->deviceIdentifier() == identifier) return card;
   }
   return nullptr;
-}
-
-void Print(const char* what, std::vector<double> values, const char* unit) {
-  if (values.empty()) {
-    std::printf("%-40s no result\n", what);
-    return;
-  }
-  std::sort(values.begin(), values.end());
-  std::printf("%-40s min %7.1f  median %7.1f  max %7.1f %s (%zu runs)\n", what, values.front(),
-              values[values.size() / 2], values.back(), unit, values.size());
 }
 
 }  // namespace
@@ -136,7 +133,7 @@ int main(int argc, char** argv) {
     ticks.Start();
     clock.start();
     Invoke(w, "on_pushButtonAdd_clicked");
-    if (!WaitFor([w] { return w->busyState() == MainWindow::BusyState::Idle; })) fail("add");
+    if (!WaitFor(idle)) fail("add");
     addMs.push_back(clock.nsecsElapsed() / 1e6);
     gaps["add"].push_back(ticks.TakeMs());
     // The list follows the add's success 5 s later; the benchmark does not wait.
@@ -144,11 +141,9 @@ int main(int argc, char** argv) {
       success->stop();
       Invoke(w, "on_AddProfileSuccess");
     }
-    if (!WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; })) fail("profile list");
 
     // A card's option buttons: the card names its profile, then acts.
-    WaitFor([w] { return FirstCard(w) != nullptr; }, 10000);
-    ProfileItemForm* card = FirstCard(w);
+    ProfileItemForm* card = ListedCard(w);
     if (!card) {
       fail("the new card");
       break;
@@ -158,10 +153,8 @@ int main(int argc, char** argv) {
     emit card->pushButtonRefreshClicked();
     if (!WaitFor(idle)) fail("refresh");
     gaps["refresh"].push_back(ticks.TakeMs());
-    WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles; }, 10000);
 
-    WaitFor([w] { return FirstCard(w) != nullptr; }, 10000);
-    card = FirstCard(w);
+    card = ListedCard(w);
     if (!card) {
       fail("the refreshed card");
       break;
@@ -185,11 +178,9 @@ int main(int argc, char** argv) {
     Invoke(w, "on_pushButtonRevokeOK_clicked");
     if (!WaitFor(idle)) fail("revoke");
     gaps["revoke"].push_back(ticks.TakeMs());
-    WaitFor(idle);
 
     Invoke(w, "on_pushButtonBack2_clicked");
-    WaitFor([w] { return w->currentScreen() == MainWindow::ScreenProfiles && FirstCard(w) != nullptr; }, 10000);
-    card = FirstCard(w);
+    card = ListedCard(w);
     if (!card) {
       fail("the card after the revocation");
       break;
@@ -203,9 +194,9 @@ int main(int argc, char** argv) {
     if (Lib_ProfileCount() != 0) fail("the profile was not deleted");
     window.reset();
   }
-  Print("Set up click to the full ring", addMs, "ms");
+  PrintFigures("Set up click to the full ring", addMs, "ms");
   for (const char* op : {"add", "refresh", "credential list", "revoke", "delete"}) {
-    Print((std::string("longest tick gap during ") + op).c_str(), gaps[op], "ms");
+    PrintFigures((std::string("longest tick gap during ") + op).c_str(), gaps[op], "ms");
   }
   Lib_LogClose();
   return ok ? 0 : 1;

@@ -16,12 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "figures.h"
 
 namespace {
 
@@ -147,17 +148,6 @@ Run Measure(Xcb& x, const std::vector<std::string>& argv, const std::string& lin
   return run;
 }
 
-void Print(const char* what, std::vector<double> values, const char* unit) {
-  values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
-  if (values.empty()) {
-    std::printf("%-34s no result\n", what);
-    return;
-  }
-  std::sort(values.begin(), values.end());
-  std::printf("%-34s min %8.1f  median %8.1f  max %8.1f %s (%zu runs)\n", what, values.front(),
-              values[values.size() / 2], values.back(), unit, values.size());
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0 : values[values.size() / 2];
@@ -186,11 +176,11 @@ int main(int argc, char** argv) {
       if (which == 0 && !link.empty()) linkShown.push_back(run.linkShownMs);
     }
   }
-  Print("first paint, palvine", paint[0], "ms");
-  Print("first paint, bare window", paint[1], "ms");
-  Print("resident after 1.5 s idle, palvine", memory[0], "MiB");
-  Print("resident after 1.5 s idle, bare", memory[1], "MiB");
-  if (!link.empty()) Print("second start's link shown", linkShown, "ms after it ended");
+  PrintFigures("first paint, palvine", paint[0], "ms");
+  PrintFigures("first paint, bare window", paint[1], "ms");
+  PrintFigures("resident after 1.5 s idle, palvine", memory[0], "MiB");
+  PrintFigures("resident after 1.5 s idle, bare", memory[1], "MiB");
+  if (!link.empty()) PrintFigures("second start's link shown", linkShown, "ms after it ended");
   std::printf("ratios of medians: first paint %.2f, memory %.2f\n", Median(paint[0]) / Median(paint[1]),
               Median(memory[0]) / Median(memory[1]));
   return 0;

@@ -250,6 +250,14 @@ class ProfileFlowsTest : public QObject {
     return mWindow.get();
   }
 
+  // The same with two cards, the window watching an empty params file for
+  // links handed over by later starts.
+  MainWindow* ListWindowWatching(const QString& params) {
+    if (!WriteFile(params, "")) return nullptr;
+    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
+    return ListWindow(2);
+  }
+
  private slots:
   void initTestCase() {
     InitUiResources();
@@ -697,9 +705,7 @@ class ProfileFlowsTest : public QObject {
   void linkDuringAnAdd() {
     QFETCH(QString, answer);
     const QString params = mDir.filePath("params");
-    QVERIFY(WriteFile(params, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
-    MainWindow* window = ListWindow(2);
+    MainWindow* window = ListWindowWatching(params);
     QVERIFY(window);
     QAbstractButton* setUp =
         window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonAdd");
@@ -829,9 +835,7 @@ class ProfileFlowsTest : public QObject {
   void linkDuringHeldDelete() {
     QFETCH(QString, answer);
     const QString params = mDir.filePath("params");
-    QVERIFY(WriteFile(params, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
-    MainWindow* window = ListWindow(2);
+    MainWindow* window = ListWindowWatching(params);
     QVERIFY(window);
     fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
     fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
@@ -868,9 +872,7 @@ class ProfileFlowsTest : public QObject {
   // panel does not stay above the consent screen.
   void linkClosesAnOpenConfirmation() {
     const QString params = mDir.filePath("params");
-    QVERIFY(WriteFile(params, ""));
-    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
-    MainWindow* window = ListWindow(2);
+    MainWindow* window = ListWindowWatching(params);
     QVERIFY(window);
     QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
     QWidget* overlay = window->findChild<QWidget*>("popupScreen");
