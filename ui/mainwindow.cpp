@@ -45,11 +45,6 @@ MainWindow* gMainWindow = nullptr;
   do {                                              \
     if (refuseWhileBusy(__func__, __LINE__)) return; \
   } while (false)
-// Such a slot whose work comes later: refused alike while busy, else a warning.
-#define NOT_AVAILABLE_UNLESS_BUSY()                                             \
-  do {                                                                          \
-    if (!refuseWhileBusy(__func__, __LINE__)) notAvailable(__func__, __LINE__); \
-  } while (false)
 
 namespace {
 
@@ -326,10 +321,6 @@ bool MainWindow::refuseWhileBusy(const char* slot, int line) {
   if (mBusy == BusyState::Idle) return false;
   appLog("mainwindow", line, QStringLiteral("Busy, %1 ignored").arg(QLatin1String(slot)), kLogInfo);
   return true;
-}
-
-void MainWindow::notAvailable(const char* slot, int line) {
-  appLog("mainwindow", line, QStringLiteral("%1: not available").arg(QLatin1String(slot)), kLogWarning);
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {

@@ -103,7 +103,6 @@ class MainWindow : public QMainWindow {
   void showPendingLink();
   // True (and the refusal logged) while an engine operation runs.
   bool refuseWhileBusy(const char* slot, int line);
-  void notAvailable(const char* slot, int line);
   void scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type);
   bool accessibilityActive() const;
 
