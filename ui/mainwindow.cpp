@@ -365,9 +365,10 @@ void MainWindow::finishAdd() {
 }
 
 void MainWindow::startAddProfile() {
-  // Busy before the worker's nested loop runs events: a second Set up or a
-  // queued key press starts nothing.
+  // Busy before anything runs events (the screen's show, the worker's nested
+  // loop): a second Set up or a queued key press starts nothing.
   setBusy(BusyState::Adding);
+  showScreen(ScreenProcessing);
   mAddingProfile = true;
   stopProgressTimer();
   ui->tabProcessingScreen->reset();
@@ -406,8 +407,6 @@ void MainWindow::on_pushButtonBack2_clicked() {
 
 void MainWindow::on_pushButtonAdd_clicked() {
   RETURN_WHILE_BUSY();
-  setBusy(BusyState::Adding);
-  showScreen(ScreenProcessing);
   startAddProfile();
 }
 
@@ -450,8 +449,6 @@ void MainWindow::on_pushButtonProcessingRetry_clicked() {
     openReauthenticationPage();
     showScreen(ScreenProfiles);
   } else if (mAddingProfile) {
-    setBusy(BusyState::Adding);
-    showScreen(ScreenProcessing);
     startAddProfile();
   } else {
     showScreen(ScreenProfiles);
