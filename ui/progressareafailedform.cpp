@@ -1,8 +1,10 @@
 #include "progressareafailedform.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPen>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include "mainwindow.h"
 #include "textfit.h"
@@ -11,11 +13,16 @@
 ProgressAreaFailedForm::ProgressAreaFailedForm(QWidget* parent) : QWidget(parent), ui(new Ui::ProgressAreaFailedForm) {
   ui->setupUi(this);
   // A translation longer than the designed width widens Send Logs rather
-  // than lose its ends; the header gives up the room, in a smaller font if it
-  // must. The header keeps asking for its text's width, so that where both
-  // fit they share the row as designed.
+  // than lose its ends. The room comes first from the indent before the
+  // header (beside the wired-only header, a language's usual words for Send
+  // Logs need it), then from the header's font. The header keeps asking for
+  // its text's width, so that where both fit they share the row as designed.
   QPushButton* sendLogs = ui->pushButtonsendLogs;
   sendLogs->setMaximumWidth(qMax(sendLogs->maximumWidth(), sendLogs->sizeHint().width()));
+  QHBoxLayout* row = ui->horizontalLayout_failedscreen;
+  const QMargins margins = row->contentsMargins();
+  row->insertSpacerItem(0, new QSpacerItem(margins.left(), 0, QSizePolicy::Maximum, QSizePolicy::Minimum));
+  row->setContentsMargins(0, margins.top(), margins.right(), margins.bottom());
   shrinkToWidth(ui->headerLabel, kSmallestHeaderPoints, false);
   shrinkToWidth(ui->label, kSmallestHintPoints);
 }

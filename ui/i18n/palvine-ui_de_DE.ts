@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Logs senden</translation>
+        <translation>Protokolle senden</translation>
     </message>
 </context>
 <context>

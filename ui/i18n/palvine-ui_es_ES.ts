@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Enviar logs</translation>
+        <translation>Enviar registros</translation>
     </message>
 </context>
 <context>

@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Bidali logak</translation>
+        <translation>Bidali egunkariak</translation>
     </message>
 </context>
 <context>

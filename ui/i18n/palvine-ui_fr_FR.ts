@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Envoi des logs</translation>
+        <translation>Envoyer les journaux</translation>
     </message>
 </context>
 <context>

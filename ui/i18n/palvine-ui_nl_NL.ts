@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Logs sturen</translation>
+        <translation>Logboeken verzenden</translation>
     </message>
 </context>
 <context>

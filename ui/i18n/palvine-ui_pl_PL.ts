@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Wyślij logi</translation>
+        <translation>Wyślij dzienniki</translation>
     </message>
 </context>
 <context>

@@ -182,7 +182,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Послать логи</translation>
+        <translation>Отправить журналы</translation>
     </message>
 </context>
 <context>

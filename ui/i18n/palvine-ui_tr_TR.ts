@@ -167,7 +167,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Günlükleri Gönder</translation>
+        <translation>Günlükleri gönder</translation>
     </message>
 </context>
 <context>
@@ -186,7 +186,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Log gönder</translation>
+        <translation>Günlükleri gönder</translation>
     </message>
 </context>
 <context>
@@ -228,7 +228,7 @@ Copyright © 2025 Morvantine</translation>
     </message>
     <message>
         <source>Send Logs</source>
-        <translation>Günlükleri Gönder</translation>
+        <translation>Günlükleri gönder</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 // The translation catalogues: the nineteen locales, the keys each one
-// translates, the compiled catalogues in the bundle, Qt's loader finding only
-// exact locale names, and no drift between the catalogues and the texts the
-// window's sources pass through translation.
+// translates, one wording for a text shown in several places, the compiled
+// catalogues in the bundle, Qt's loader finding only exact locale names, and
+// no drift between the catalogues and the texts the window's sources pass
+// through translation.
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -246,6 +247,51 @@ class CataloguesTest : public QObject {
       QVERIFY(translator.translate(context, row.source).isEmpty());
     }
     QVERIFY(translator.translate("MainWindow", "Vyx Selvo Networking Palvine").isEmpty());
+  }
+
+  // One text, one wording: in every catalogue, an English source text that
+  // several contexts translate reads the same in each of them, since each such
+  // text names one thing wherever it shows (About, Back, Cancel, Delete, Send
+  // Logs). Any that differ are listed as one table across the catalogues.
+  void sharedTextsHaveOneTranslation() {
+    struct Row {
+      QString locale, source, readings;
+    };
+    QList<Row> differing;
+    for (const char* locale : kCatalogueLocales) {
+      const Catalogue catalogue = ReadTs(TsPath(locale));
+      QVERIFY2(catalogue.error.isEmpty(), qPrintable(catalogue.error));
+      // source text -> translation -> the contexts giving it
+      QMap<QString, QMap<QString, QStringList>> bySource;
+      for (auto it = catalogue.messages.cbegin(); it != catalogue.messages.cend(); ++it)
+        bySource[it.key().second][it.value().translation] << it.key().first;
+      int shared = 0;
+      for (auto source = bySource.cbegin(); source != bySource.cend(); ++source) {
+        int contexts = 0;
+        for (const QStringList& given : source.value()) contexts += given.size();
+        if (contexts < 2) continue;
+        ++shared;
+        if (source.value().size() == 1) continue;
+        QStringList readings;
+        for (auto reading = source.value().cbegin(); reading != source.value().cend(); ++reading)
+          readings << "\"" + reading.key() + "\" (" + reading.value().join(", ") + ")";
+        differing.append({locale, source.key(), readings.join(" / ")});
+      }
+      // Not a pass by finding nothing to compare.
+      QVERIFY2(shared > 0, locale);
+    }
+    if (differing.isEmpty()) return;
+    differing.prepend({"catalogue", "source", "translations (contexts)"});
+    int localeWidth = 0, sourceWidth = 0;
+    for (const Row& row : differing) {
+      localeWidth = qMax(localeWidth, row.locale.size());
+      sourceWidth = qMax(sourceWidth, row.source.size());
+    }
+    QStringList table;
+    for (const Row& row : differing)
+      table << row.locale.leftJustified(localeWidth) + " | " + row.source.leftJustified(sourceWidth) + " | " +
+                   row.readings;
+    QFAIL(qPrintable("source texts translated differently by context:\n" + table.join('\n')));
   }
 
   // Qt's loader shortens a missing name at "_" and "."; only the full locale

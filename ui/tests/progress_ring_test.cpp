@@ -363,9 +363,12 @@ class ProgressRingTest : public QObject {
              QStringList({"horizontalLayout_failedscreen", "labelDetail", "errorCircle", "label", "spacer"}));
     QLayout* top = column->itemAt(0)->layout();
     QCOMPARE(top->spacing(), 0);
-    QCOMPARE(top->contentsMargins(), QMargins(100, 0, 0, 0));
-    QCOMPARE(top->itemAt(0)->widget()->objectName(), QStringLiteral("headerLabel"));
-    QCOMPARE(top->itemAt(1)->widget()->objectName(), QStringLiteral("pushButtonsendLogs"));
+    QCOMPARE(top->contentsMargins(), QMargins());
+    QCOMPARE(LayoutItemNames(top), QStringList({"spacer", "headerLabel", "pushButtonsendLogs"}));
+    // The indent of 100 before the header, which a long Send Logs may take.
+    QSpacerItem* indent = top->itemAt(0)->spacerItem();
+    QCOMPARE(indent->sizeHint().width(), 100);
+    QCOMPARE(indent->sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
 
     auto* sendLogs = form.findChild<QPushButton*>("pushButtonsendLogs");
     QVERIFY(sendLogs->isFlat());
@@ -406,7 +409,7 @@ class ProgressRingTest : public QObject {
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(LabelText(&form, "headerLabel"), QStringLiteral("Achtung!"));
     QCOMPARE(LabelText(&form, "labelDetail"), QStringLiteral("Fehler beim Verbinden mit dem Server"));
-    QCOMPARE(form.findChild<QPushButton*>("pushButtonsendLogs")->text(), QStringLiteral("Logs senden"));
+    QCOMPARE(form.findChild<QPushButton*>("pushButtonsendLogs")->text(), QStringLiteral("Protokolle senden"));
   }
 
   void failureRing() {

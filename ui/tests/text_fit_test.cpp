@@ -1,7 +1,7 @@
 // Translated texts fit their widgets: in every catalogue, each shown label's
-// and button's text, laid out in the window's 353 x 595, lies inside the part
-// of the widget that is not clipped, across and (for the glyphs' ink) up and
-// down.
+// and button's text (Send Logs on each of its three screens among them), laid
+// out in the window's 353 x 595, lies inside the part of the widget that is
+// not clipped, across and (for the glyphs' ink) up and down.
 #include <QAbstractAnimation>
 #include <QBoxLayout>
 #include <QDateTime>
@@ -27,6 +27,7 @@
 #include "processingscreenform.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
+#include "selfserviceform.h"
 #include "selfserviceitemform.h"
 #include "stepareaform.h"
 #include "ui_test_support.h"
@@ -343,6 +344,26 @@ class TextFitTest : public QObject {
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
   }
 
+  // The credential list's header row: the network's name and Send Logs. (Its
+  // other texts are English-only and the same in every locale.)
+  void credentialListHeader_data() { locales(); }
+  void credentialListHeader() {
+    QFETCH(QString, locale);
+    QVERIFY(use(locale));
+    auto* screen = new SelfServiceForm;
+    auto window = Window(screen);
+    screen->setSsidText(QStringLiteral("campus-secure"));
+    QVERIFY(Shown(window.get()));
+    QApplication::processEvents();
+    auto* sendLogs = Child<QPushButton>(screen, "pushButtonsendLogs");
+    auto* title = Child<QLabel>(screen, "labelNetworkCredential");
+    QVERIFY(sendLogs && title);
+    const QString buttonOverflow = Overflow(PlaceButton(sendLogs, window.get()), ShownPart(sendLogs, window.get()));
+    QVERIFY2(buttonOverflow.isEmpty(), qPrintable(sendLogs->text() + ": " + buttonOverflow));
+    const QString titleOverflow = Overflow(PlaceLabel(title, window.get()), ShownPart(title, window.get()));
+    QVERIFY2(titleOverflow.isEmpty(), qPrintable(title->text() + ": " + titleOverflow));
+  }
+
   // The step indicator in the processing screen's width.
   void steps_data() { locales(); }
   void steps() {
@@ -378,6 +399,9 @@ class TextFitTest : public QObject {
     if (progress < 0) screen->showResult("{\"result\": false}", progress);
     const QStringList overflows = Overflows(window.get());
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
+    // Where the texts fit, the failure header keeps its designed indent.
+    if (locale == QLatin1String("en_US") && progress == -49)
+      QCOMPARE(Child<QLabel>(window.get(), "headerLabel")->x(), 100);
   }
 
   // An option button's text in the card's 100-pixel panel: kept as designed
