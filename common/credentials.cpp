@@ -196,6 +196,9 @@ bool jsonBytesToCertificateData(const SecureBytes& body, Certificates& record, s
 }
 
 void setCertificateCurrentDevice(std::vector<Certificate>& list) {
+  // Only the engine knows which device this is: a mark from the service would
+  // offer another device's credential as this one's.
+  for (Certificate& c : list) c.CurrentDevice = false;
   std::string uuid = GetUUID();
   auto mine = std::find_if(list.begin(), list.end(),
                            [&uuid](const Certificate& c) { return c.DeviceIdentifier == uuid; });

@@ -73,7 +73,7 @@ bool RevokeCertificate(std::string_view key, const std::string& url, std::string
 bool jsonBytesToCertificateData(const SecureBytes& body, Certificates& record, std::string& error);
 
 // Marks the first credential of this machine and moves it to the front; the
-// others keep their order.
+// others keep their order and lose any mark the service gave them.
 void setCertificateCurrentDevice(std::vector<Certificate>& list);
 
 // The list text from `certificateData`: the newest credential per device,

@@ -62,8 +62,54 @@ struct Installation {
   const PalvineProfile& profile;
   std::optional<std::string> userFile;  // the "-user.pem" text, made once
   Pkcs12Made made;
-  std::vector<std::string_view> installed;  // names of the connections installed so far
 };
+
+// A file an installation wrote, with what stood at its name before: an
+// installed connection (of this profile on a re-add or refresh, or of another
+// profile of the same name) may be using those bytes.
+struct ReplacedFile {
+  std::string fileName;
+  std::optional<SecureBytes> before;  // none: no file stood there
+};
+
+// Reads what stands at the data folder's `fileName` into `before` (key files
+// are secrets). Only a regular file is kept; anything else there is none of
+// the engine's and counts as no file. False when a file stands there that
+// cannot be read: replacing it could not be undone.
+bool ReadReplacedFile(const std::string& fileName, std::optional<SecureBytes>& before, std::string& error) {
+  before.reset();
+  std::string path = GetUserDataFolder(fileName);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return true;
+    error = std::string(kErrorWritingToFile) + SystemErrorText("stat", path, errno);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) return true;
+  SecureBytes bytes;
+  std::string cause;
+  if (!ReadWholeFile(path, bytes, cause)) {
+    error = std::string(kErrorWritingToFile) + cause;
+    return false;
+  }
+  before = std::move(bytes);
+  return true;
+}
+
+// Puts back what stood at each name before, newest write first: earlier
+// bytes are written again, files that did not exist are removed.
+void PutBackReplacedFiles(std::vector<ReplacedFile>& written) {
+  for (auto file = written.rbegin(); file != written.rend(); ++file) {
+    std::string error;
+    if (!file->before) {
+      RemoveDataFile(file->fileName, error);
+      continue;
+    }
+    std::string path;
+    if (!DataToFile(AsText(*file->before), file->fileName, path, error)) log::Error(error);
+  }
+  written.clear();
+}
 
 // The device certificate leads: a client that pairs the first certificate
 // with the key (wpa_supplicant with a PEM key) fails on an answer that
@@ -84,25 +130,22 @@ const std::string& UserFileText(Installation& run) {
 
 bool InstallConnection(Installation& run, const Connection& connection) {
   const PalvineProfile& profile = run.profile;
-  // A failed installation takes back the files it wrote: their key's password
-  // is not kept, so nothing could ever use them.
-  std::vector<std::string> written;
+  // A failed installation leaves the files as they were: the key's password
+  // of new ones is not kept, so nothing could ever use them, and the
+  // connection installed before still uses the old ones.
+  std::vector<ReplacedFile> written;
   auto fail = [&] {
-    bool inUse = std::find(run.installed.begin(), run.installed.end(), connection.name) != run.installed.end();
-    std::string error;
-    if (!inUse) {
-      for (const std::string& fileName : written) RemoveDataFile(fileName, error);
-    }
+    PutBackReplacedFiles(written);
     return false;
   };
   auto write = [&](std::string_view bytes, std::string_view ending, std::string& path) {
-    std::string fileName = ConnectionFileName(connection.name, ending);
+    ReplacedFile file{ConnectionFileName(connection.name, ending), std::nullopt};
     std::string error;
-    if (!DataToFile(bytes, fileName, path, error)) {
+    if (!ReadReplacedFile(file.fileName, file.before, error) || !DataToFile(bytes, file.fileName, path, error)) {
       log::Error(error);
       return false;
     }
-    written.push_back(std::move(fileName));
+    written.push_back(std::move(file));
     return true;
   };
 
@@ -139,7 +182,6 @@ bool InstallConnection(Installation& run, const Connection& connection) {
   bool installed = CallLocalService(connection.method, params);
   Erase(params[5]);
   if (!installed) return fail();
-  run.installed.push_back(connection.name);
   log::Info(connection.installedText);
   return true;
 }
@@ -208,7 +250,7 @@ bool InstallNetworkProfileRPC(const PalvineProfile& profile) {
   const PasspointConfigData& passpoint = profile.MpasspointProfile;
   const WirelessConfigData& wireless = profile.MwirelessProfile;
   const WiredConfigData& wired = profile.MwiredProfile;
-  Installation run{profile, std::nullopt, {}, {}};
+  Installation run{profile, std::nullopt, {}};
 
   if (!passpoint.Mssid.empty()) {
     Connection connection{passpoint.Mssid, passpoint.MrecommendedIdentity, passpoint.MserverTrustCa,

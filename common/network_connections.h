@@ -67,7 +67,8 @@ bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& erro
 // service to install them. True when every installation attempted succeeded,
 // also when none was; a failed wireless installation skips the wired one. The
 // "-user.pem" file starts with the device certificate. A connection that was
-// not installed keeps none of the files written for it.
+// not installed leaves the data folder's files of its name as they were: the
+// bytes of files it replaced are written back, files it created are removed.
 bool InstallNetworkProfileRPC(const PalvineProfile& profile);
 
 // Asks the service to remove the wireless (Passpoint, else plain) or the

@@ -28,6 +28,46 @@ const std::string& WirelessName(const PalvineProfile& p) {
   return p.MpasspointProfile.Mssid.empty() ? p.MwirelessProfile.Mssid : p.MpasspointProfile.Mssid;
 }
 
+// Whether a stored profile other than `p` names the connection `name`:
+// organisations that serve one SSID share its connection and its files.
+bool NamedByAnotherProfile(const PalvineProfile& p, const std::string& name) {
+  if (name.empty()) return false;
+  bool named = false;
+  VisitProfiles([&](const std::vector<PalvineProfile>& stored, uint64_t) {
+    bool self = false;  // the entry the delete removes: the first of p's configuration URL
+    for (const PalvineProfile& other : stored) {
+      if (!self && other.MconfigEndPointUrl == p.MconfigEndPointUrl) {
+        self = true;
+        continue;
+      }
+      if ((HasWireless(other) && WirelessName(other) == name) || other.MwiredProfile.MorganizationName == name) {
+        named = true;
+      }
+    }
+  });
+  return named;
+}
+
+// Which of the profile's connections the delete removes.
+struct Removal {
+  bool wired = false;
+  bool wireless = false;
+};
+
+// The connections to remove: those the profile has that no other stored
+// profile names. A kept one is logged.
+Removal ConnectionsToRemove(const PalvineProfile& p) {
+  Removal removal{HasWired(p), HasWireless(p)};
+  auto keep = [&](bool& remove, const std::string& name) {
+    if (!remove || !NamedByAnotherProfile(p, name)) return;
+    remove = false;
+    log::Info(std::string(kConnectionKeptForAnotherProfile) + log::Outside(name));
+  };
+  keep(removal.wired, p.MwiredProfile.MorganizationName);
+  keep(removal.wireless, WirelessName(p));
+  return removal;
+}
+
 // Asks the local service to remove the profile's connections; true when
 // every removal asked for succeeded (also when none was asked for).
 bool RemoveConnections(const PalvineProfile& p, bool hasWired, bool hasWireless) {
@@ -77,11 +117,10 @@ bool RemoveCertificateFiles(const PalvineProfile& p, bool hasWired, bool hasWire
 // Steps 2 to 4 on the found profile; the step log grows, `result` is set.
 void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
   DisplayProfileOperationFormat& result = LastOperationResult();
-  bool hasWired = HasWired(p);
-  bool hasWireless = HasWireless(p);
+  Removal removal = ConnectionsToRemove(p);
 
   stepLog.append(kDeleteStep2);
-  if (!RemoveConnections(p, hasWired, hasWireless)) {
+  if (!RemoveConnections(p, removal.wired, removal.wireless)) {
     // Nothing else is touched, so the delete can simply be tried again.
     stepLog.append(kDeleteErrorOccured).append(kStepFailed);
     return;
@@ -90,7 +129,7 @@ void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
   result.result = true;
 
   stepLog.append(kDeleteStep3);
-  if (RemoveCertificateFiles(p, hasWired, hasWireless)) {
+  if (RemoveCertificateFiles(p, removal.wired, removal.wireless)) {
     stepLog.append(kStepDone);
   } else {
     log::Warn(kErrorDeletingCertificate);

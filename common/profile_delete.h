@@ -26,6 +26,10 @@ inline constexpr std::string_view kWiredFilesNotRemoved = "Wired config files no
 inline constexpr std::string_view kWirelessFilesRemoved = "Wireless config files removed";
 inline constexpr std::string_view kWirelessFilesNotRemoved = "Wireless config files not removed";
 inline constexpr std::string_view kErrorDeletingCertificate = "Error in deleting cerificate.";
+// INFO + the connection's name: another stored profile names the connection,
+// so it and its files stay.
+inline constexpr std::string_view kConnectionKeptForAnotherProfile =
+    "Connection and files kept, another profile uses them : ";
 
 // Message of the success event (the event types are the add's).
 inline constexpr std::string_view kEventDeleteSucceeded = "profile deletion successfull";

@@ -163,10 +163,15 @@ TEST_F(Credentials, ListTextPerAnswer) {
        Listing({In(me, "2025-01-01T00:00:00Z", "1"), In("A", "2026-01-01T00:00:00Z", "2"),
                 In(me, "2027-01-01T00:00:00Z", "3")}),
        Listing({Out(me, "2027-01-01T00:00:00Z", "3", true), Out("A", "2026-01-01T00:00:00Z", "2")})},
-      {"all fields, revoked_by null and revoked_at missing, escapes, the service's current_device kept",
+      {"the service marks another device: only this machine's credential is marked",
+       Listing({R"({"device_identifier":"A","valid_to":"2026-01-01T00:00:00Z","serial":"1","current_device":true})",
+                In(me, "2025-01-01T00:00:00Z", "2")}),
+       Listing({Out("A", "2026-01-01T00:00:00Z", "1"), Out(me, "2025-01-01T00:00:00Z", "2", true)})},
+      {"all fields, revoked_by null and revoked_at missing, escapes, the service's current_device dropped"
+       " (this machine not listed: none is marked)",
        R"({"certificates":[{"device_identifier":"D","device_description":"Laptop <Bob> & co","valid_from":"2025-03-04T05:06:07-05:30","valid_to":"2026-03-04T05:06:07+00:00","revoked_by":null,"serial":"987654321","subject":"CN=bob","subject_der":"MBIxEDAOBgNVBAMMB2JvYg==","issuer":"CN=ca","issuer_der":"a+b/c=","current_device":true,"extra":1},)"
        R"({"device_identifier":"E","valid_to":"2024-01-01T00:00:00Z","revoked_at":"2024-06-01T00:00:00Z","revoked_by":"admin","serial":"5"}]})",
-       R"({"certificates":[{"device_identifier":"D","device_description":"Laptop \u003cBob\u003e \u0026 co","valid_from":"2025-03-04T05:06:07-05:30","valid_to":"2026-03-04T05:06:07Z","revoked_at":"0001-01-01T00:00:00Z","revoked_by":null,"serial":"987654321","subject":"CN=bob","subject_der":"MBIxEDAOBgNVBAMMB2JvYg==","issuer":"CN=ca","issuer_der":"a+b/c=","current_device":true},)"
+       R"({"certificates":[{"device_identifier":"D","device_description":"Laptop \u003cBob\u003e \u0026 co","valid_from":"2025-03-04T05:06:07-05:30","valid_to":"2026-03-04T05:06:07Z","revoked_at":"0001-01-01T00:00:00Z","revoked_by":null,"serial":"987654321","subject":"CN=bob","subject_der":"MBIxEDAOBgNVBAMMB2JvYg==","issuer":"CN=ca","issuer_der":"a+b/c=","current_device":false},)"
        R"({"device_identifier":"E","device_description":"","valid_from":"0001-01-01T00:00:00Z","valid_to":"2024-01-01T00:00:00Z","revoked_at":"2024-06-01T00:00:00Z","revoked_by":"admin","serial":"5","subject":"","subject_der":"","issuer":"","issuer_der":"","current_device":false}]})"},
       {"no credential", R"({"certificates":[]})", ""},
   };

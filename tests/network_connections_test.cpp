@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -472,43 +473,72 @@ TEST_F(NetworkConnections, AFileThatCannotBeWrittenStopsTheInstallation) {
   EXPECT_EQ(Calls(service).size(), callsBefore);
 }
 
-// A failed installation leaves no file of the connection it did not install,
-// also where an earlier installation had left one; files that an installed
-// connection of the same name uses stay.
-TEST_F(NetworkConnections, AFailedInstallationTakesBackItsFiles) {
+// What the data folder holds: each name with its bytes, "<folder>" for a folder.
+std::map<std::string, std::string> Contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& name : Names(folder)) {
+    std::string path = folder + "/" + name;
+    contents[name] = std::filesystem::is_directory(path) ? "<folder>" : ReadFile(path);
+  }
+  return contents;
+}
+
+// A failed installation leaves the files of its connection's name as they
+// were: bytes it replaced come back (an installed connection may use them),
+// files it created go.
+TEST_F(NetworkConnections, AFailedInstallationLeavesTheFilesAsTheyWere) {
   SystemBusMock bus;
   bus.AddEthernetDevice("eth", "eth0");
+  const Credential& rsa = RsaCredential();
+  const std::string wiredCa = "wired CA text";
+  using Files = std::map<std::string, std::string>;
+  const Files earlier = {{"Campus-ca.pem", "old CA"}, {"Campus-user.pem", "old certificate"},
+                         {"Campus-key.pem", std::string("old key \0\xff", 10)}};
+  const Files installedWireless = {
+      {"Campus-ca.pem", NetworkCas()}, {"Campus-user.pem", rsa.certificate}, {"Campus-key.pem", rsa.privateKey}};
   struct Case {
     const char* what;
-    std::string wirelessName, wiredName;
+    std::string wiredName;
     const char* scenario;
-    const char* folderAt;  // a folder in this file's place (empty: none)
-    bool earlierFiles;     // files of an earlier installation of wirelessName
-    std::set<std::string> left;
+    Files before;  // "<folder>": a folder in that file's place
+    Files after;
   };
   const std::vector<Case> cases = {
-      {"the service refuses, earlier files replaced then removed", "Campus", "",
-       R"({"add_network_connection": {"error": "refused"}})", "", true, {}},
-      {"the key file cannot be written", "Campus", "", "{}", "Campus-key.pem", false, {"Campus-key.pem"}},
-      {"a refused wired connection of the wireless one's name", "Campus", "Campus",
-       R"({"add_wired_network_connection": {"error": "refused"}})", "", false,
-       {"Campus-ca.pem", "Campus-user.pem", "Campus-key.pem"}},
+      {"the service refuses: earlier files come back byte for byte", "",
+       R"({"add_network_connection": {"error": "refused"}})", earlier, earlier},
+      {"the service refuses: new files go", "", R"({"add_network_connection": {"rpc_error": "boom"}})", {}, {}},
+      {"the key file cannot be written: the earlier CA and certificate come back", "", "{}",
+       {{"Campus-ca.pem", "old CA"}, {"Campus-user.pem", "old certificate"}, {"Campus-key.pem", "<folder>"}},
+       {{"Campus-ca.pem", "old CA"}, {"Campus-user.pem", "old certificate"}, {"Campus-key.pem", "<folder>"}}},
+      {"a refused wired connection of the wireless one's name: the wireless one's files stay", "Campus",
+       R"({"add_wired_network_connection": {"error": "refused"}})", earlier, installedWireless},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NetService service;
     service.SetScenario(c.scenario);
     mkdir(Data().c_str(), 0700);
-    if (*c.folderAt) mkdir(Data(c.folderAt).c_str(), 0700);
-    if (c.earlierFiles) {
-      for (const char* ending : {"-ca.pem", "-user.pem", "-key.pem"}) WriteFile(Data(c.wirelessName + ending), "old");
+    for (const auto& [name, bytes] : c.before) {
+      if (bytes == "<folder>") {
+        mkdir(Data(name).c_str(), 0700);
+      } else {
+        WriteFile(Data(name), bytes);
+      }
     }
-    PalvineProfile profile = WithCredential(RsaCredential());
-    SetWireless(profile, c.wirelessName, "wifi@example.org");
-    if (!c.wiredName.empty()) SetWired(profile, c.wiredName, "wired@example.org");
+    PalvineProfile profile = WithCredential(rsa);
+    SetWireless(profile, "Campus", "wifi@example.org");
+    if (!c.wiredName.empty()) {
+      SetWired(profile, c.wiredName, "wired@example.org");
+      profile.MwiredProfile.MserverTrustCa = wiredCa;
+    }
 
     EXPECT_FALSE(InstallNetworkProfileRPC(profile));
-    EXPECT_EQ(Names(Data()), c.left);
+    EXPECT_EQ(Contents(Data()), c.after);
+    for (const auto& [name, bytes] : c.after) {
+      if (bytes != "<folder>") {
+        EXPECT_EQ(Mode(Data(name)), 0600) << name;
+      }
+    }
     RemoveTree(Data());
   }
 }

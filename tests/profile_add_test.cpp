@@ -1,6 +1,7 @@
 #include "common/profile_add.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -535,6 +537,55 @@ TEST(ProfileAdd, CertificateFileStartsWithTheDeviceCertificate) {
 
 namespace palvine {
 namespace {
+
+// Following the link of an organisation already stored is a re-add: one that
+// fails leaves the working profile as it was, its stored entry and the files
+// its installed connection uses byte for byte.
+TEST(ProfileAdd, AFailedReAddKeepsTheWorkingProfilesFiles) {
+  struct Case {
+    const char* what;
+    const char* localService;
+    const char* folderAt;  // a folder in this file's place (empty: none)
+  } cases[] = {
+      {"the local service refuses the new connection", R"({"add_network_connection": {"error": "refused"}})", ""},
+      {"the key file cannot be written", "{}", "TestWireless-key.p12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world;
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    const std::vector<std::string> names = {"TestWireless-ca.pem", "TestWireless-key.p12", "TestWireless-user.pem"};
+    ASSERT_EQ(world.ConnectionFiles(), names);
+    if (*c.folderAt) {
+      ASSERT_EQ(unlink(world.DataFile(c.folderAt).c_str()), 0);
+      ASSERT_EQ(mkdir(world.DataFile(c.folderAt).c_str(), 0700), 0);
+    }
+    std::map<std::string, std::string> before;
+    for (const auto& name : names) {
+      if (name != c.folderAt) before[name] = test::ReadFile(world.DataFile(name));
+    }
+    const std::string store = test::ReadFile(world.DataFile("profiles.wyqdata"));
+    const std::string list = TakeText(Lib_ProfileList);
+    size_t installsBefore = world.netService().Journal().size();
+    world.netService().SetScenario(c.localService);
+
+    EXPECT_EQ(test::AddProfileNow(world.Link("one-time-token-2")), -79);
+
+    // A new certificate was enrolled, and none of it stayed.
+    auto journal = world.service().Journal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const test::JournalEntry& e) { return e.route == "simpleenroll"; }),
+              2);
+    EXPECT_EQ(world.ConnectionFiles(), names);
+    for (const auto& [name, bytes] : before) EXPECT_EQ(test::ReadFile(world.DataFile(name)), bytes) << name;
+    if (*c.folderAt) {
+      EXPECT_TRUE(std::filesystem::is_directory(world.DataFile(c.folderAt)));
+    }
+    EXPECT_EQ(world.netService().Journal().size(), installsBefore + (*c.folderAt ? 0 : 1));
+    EXPECT_EQ(test::ReadFile(world.DataFile("profiles.wyqdata")), store);
+    EXPECT_EQ(TakeText(Lib_ProfileList), list);
+  }
+}
 
 // A redirect that libcurl would follow to another origin ends the add at the
 // step whose credential it would have carried, and nothing reaches that

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -178,6 +179,51 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
   EXPECT_EQ(test::DeleteProfile(0)["result"], true);
   EXPECT_EQ(Lib_ProfileCount(), 0);
   EXPECT_EQ(world.ConnectionFiles(), Strings{});
+}
+
+// Two organisations serving one SSID share its connection and files: while
+// another stored profile names the connection, a delete keeps both.
+TEST(ProfileDelete, AConnectionAnotherProfileNamesStays) {
+  for (bool firstAddedFirst : {true, false}) {
+    SCOPED_TRACE(firstAddedFirst ? "the first organisation added first" : "the first organisation added last");
+    ProvisioningWorld world;
+    test::ProvisioningService second(R"({"token": {"json": {"access_token": "access-token-2"}},
+        "userinfo": {"json": {"organization_name": "Second Org"}},
+        "wireless": {"json": {"organization_name": "Second Org", "ssid": "TestWireless", "auth_method": "EAP-TLS",
+          "recommended_identity": "bob@second.test", "server_trust_ca": "{ca_pem}", "est_endpoint": "{base}/est/",
+          "est_token": "est-token-2"}}})");
+    ASSERT_TRUE(second.Running()) << second.StartError();
+    std::string bundle = world.Home() + "/cas.pem";
+    test::WriteFile(bundle, test::ReadFile(world.service().CaFile()) + test::ReadFile(second.CaFile()));
+    test::ScopedEnv trust("SSL_CERT_FILE", bundle);
+    std::vector<std::string> links = {world.Link(), world.Link("one-time-token-2", second.Url("/config"))};
+    if (!firstAddedFirst) std::swap(links[0], links[1]);
+    for (const auto& link : links) ASSERT_EQ(test::AddProfileNow(link), 100);
+    ASSERT_EQ(Lib_ProfileCount(), 2);
+    const Strings files = FilesOf({"TestWireless"});
+    ASSERT_EQ(world.ConnectionFiles(), files);
+    std::map<std::string, std::string> bytes;
+    for (const auto& name : files) bytes[name] = test::ReadFile(world.DataFile(name));
+    int64_t first = firstAddedFirst ? 0 : 1;
+    ASSERT_EQ(test::ProfileListDocument()["profiles"][first]["organization"], "Test Organisation");
+    world.TakeLog();
+    size_t callsBefore = world.netService().Journal().size();
+
+    EXPECT_EQ(test::DeleteProfile(first), (json{{"result", true}, {"detail", SuccessLog()}, {"error", nullptr}}));
+    EXPECT_EQ(DeleteCalls(world, callsBefore), std::vector<Strings>{});
+    for (const auto& name : files) EXPECT_EQ(test::ReadFile(world.DataFile(name)), bytes[name]) << name;
+    auto log = world.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), Info(kConnectionKeptForAnotherProfile, "TestWireless")), log.end());
+    EXPECT_EQ(ConnectionLogLines(log), Strings{});
+    ASSERT_EQ(Lib_ProfileCount(), 1);
+    EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["organization"], "Second Org");
+
+    // The last profile that names it takes the connection and its files along.
+    EXPECT_EQ(test::DeleteProfile(0)["result"], true);
+    EXPECT_EQ(DeleteCalls(world, callsBefore), (std::vector<Strings>{{"TestWireless", "bob@second.test"}}));
+    EXPECT_EQ(world.ConnectionFiles(), Strings{});
+    EXPECT_EQ(Lib_ProfileCount(), 0);
+  }
 }
 
 // A name from the service's configuration is quoted, never written raw: a
