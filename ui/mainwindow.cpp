@@ -558,7 +558,9 @@ void MainWindow::pushButtonRefreshClicked() {
     showScreen(ScreenProcessing);
     return;
   }
-  ui->tabProfileScreen->startRefreshTimer();
+  // At once: the refresh gave the profile new dates, against which the
+  // card's next action is checked.
+  ui->tabProfileScreen->reloadNow();
   announceOutcome(QStringLiteral("profile refreshed. "));
   if (accessibilityActive()) scheduleAnnouncement(ui->tabProfileScreen, 8000, Qt::CoarseTimer);
   showReconnectToast();

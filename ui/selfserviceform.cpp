@@ -239,8 +239,11 @@ bool SelfServiceForm::loadCertificates(bool reload) {
   }
   const qint64 index = mProfileIndex;
   QByteArray answer;
-  // Last before the call: the spinner's events have run.
-  const bool chosen = !gMainWindow || gMainWindow->confirmChosenProfile(mChosenProfile, "Credential list");
+  // Last before the call, the spinner's events having run; for the position
+  // the call takes.
+  ProfileIdentity profile = mChosenProfile;
+  profile.index = mProfileIndex;
+  const bool chosen = !gMainWindow || gMainWindow->confirmChosenProfile(profile, "Credential list");
   if (chosen) {
     runOnWorker([index, &answer] {
       char* out = nullptr;

@@ -341,14 +341,15 @@ class ProfileFlowsTest : public QObject {
              QStringList({"Lib_ProfileAddStatusDetail", "Lib_ProfileAddStatusPercent"}));
     QVERIFY(fake_engine::CallsTo("Lib_ProfileAddStatusDetail")[0].thread == std::this_thread::get_id());
 
-    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
     if (refreshed) {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
       QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("profile refreshed. "));
       // The toast, raised after the name, holds the focus.
       QCOMPARE(ToastTexts(window), QStringList{kReconnect});
       QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toast"));
-      QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+      // Reloaded at once: the cards carry the refreshed dates.
+      const QStringList operations = ProfileOperations();
+      QVERIFY(operations.mid(operations.lastIndexOf("Lib_ProfileRefresh") + 1).contains("Lib_ProfileList"));
     } else {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
       QVERIFY(window->findChild<QWidget*>("pushButtonProcessingRetry")->isVisible());
