@@ -133,8 +133,11 @@ class CredentialListTest : public QObject {
   // What More does: the profile chosen at `index`, which the engine's list
   // still names there, and its SSID, then the screen.
   void Open(int index = 2) {
-    const QJsonObject profile{{"index", index},           {"organization", "Acme"},  {"ssid", "Office"},
-                              {"updated", 1749981600},    {"expires", 1785920400}};
+    const QJsonObject profile{{"index", index},
+                              {"organization", "Acme"},
+                              {"ssid", "Office"},
+                              {"updated", 1749981600},
+                              {"expires", 1785920400}};
     const QJsonObject stored{{"count", index + 1}, {"profiles", QJsonArray{profile}}};
     fake_engine::SetText("Lib_ProfileList", QJsonDocument(stored).toJson().toStdString());
     mList->setChosenProfile(ProfileIdentity::fromListEntry(profile));

@@ -367,7 +367,7 @@ class ProfileFlowsTest : public QObject {
     QTest::addColumn<QStringList>("stored");  // the store once changed
     QTest::addColumn<QString>("reenrolled");
     QTest::addColumn<bool>("acted");
-    const QStringList actions = {"refresh",        "retry",   "delete", "more", "reload after a revocation",
+    const QStringList actions = {"refresh", "retry", "delete", "more", "reload after a revocation",
                                  "revoke this device", "revoke another device", "revoked mark"};
     for (const QString& action : actions) {
       const QByteArray name = action.toUtf8();
