@@ -148,6 +148,7 @@ class MainWindow : public QMainWindow {
   bool mSpinnerSetBusy = false;
   // The profile of the last refresh, which Retry refreshes again.
   ProfileIdentity mRefreshProfile;
+  // The profile store beside the params file, and how it stood when last seen.
   QString mStorePath;
   QString mStoreStamp;
   bool mQuitPending = false;
