@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -59,6 +61,8 @@ constexpr int kProgressDone = 100;
 // The full ring stays this long before the profile list follows.
 constexpr int kAddSuccessDelayMs = 5000;
 constexpr int kToastMs = 10000;
+// The engine's profile store, in the data folder beside the params file.
+constexpr char kStoreFileName[] = "profiles.wyqdata";
 constexpr char kReconnectToast[] =
     "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
     "the app.";
@@ -74,6 +78,18 @@ bool TakeResult(char* text) {
   }
   std::free(text);
   return result;
+}
+
+// Changes with every write of the store, each of which replaces the file;
+// empty while there is none.
+QString StoreStamp(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+  return QStringLiteral("%1 %2.%3 %4")
+      .arg(info.st_ino)
+      .arg(info.st_mtim.tv_sec)
+      .arg(info.st_mtim.tv_nsec)
+      .arg(info.st_size);
 }
 
 }  // namespace
@@ -389,11 +405,12 @@ void MainWindow::showReconnectToast() { showToast(QLatin1String(kReconnectToast)
 void MainWindow::pushButtonMoreClicked() {
   RETURN_WHILE_BUSY();
   SelfServiceForm* credentials = ui->tabSelfServiceScreen;
-  credentials->setProfileIndex(ui->tabProfileScreen->selectedProfileIndex());
+  credentials->setChosenProfile(ui->tabProfileScreen->selectedProfile());
   credentials->setSsidText(ui->tabProfileScreen->selectedProfileSsid());
-  // Returns once the credential list has loaded, or failed to.
+  // Returns once the credential list has loaded, or failed to; a list of
+  // profiles that changed meanwhile has already led back with its own toast.
   showScreen(ScreenSelfService);
-  if (!mCredentialsLoaded) {
+  if (!mCredentialsLoaded && mCurrentScreen == ScreenSelfService) {
     showScreen(ScreenProfiles);
     showToast(QStringLiteral("Unable to retrieve the network credentials. Please try again later."), kToastMs);
   }
@@ -475,16 +492,10 @@ void MainWindow::openReauthenticationPage() {
 void MainWindow::on_pushButtonDeleteOK_clicked() {
   RETURN_WHILE_BUSY();
   ProfileScreenForm* profiles = ui->tabProfileScreen;
-  const int index = profiles->selectedProfileIndex();
-  if (!storedProfileAt(index, "Delete")) {
-    profiles->enableKeyboardFocus();
-    ui->popupScreen->hide();
-    return;
-  }
-  const bool deleted = deleteProfile(index);
+  const std::optional<bool> deleted = deleteProfile(profiles->selectedProfile());
   // Back once the spinner, an overlay too, has gone.
   profiles->enableKeyboardFocus();
-  if (!deleted) {
+  if (deleted.has_value() && !*deleted) {
     showToast(tr("Unable to delete the network profile. Please try again later."), kToastMs);
   }
 }
@@ -494,15 +505,17 @@ void MainWindow::on_pushButtonRevokeOK_clicked() {
   ui->popupScreen2->hide();
   SelfServiceForm* credentials = ui->tabSelfServiceScreen;
   credentials->enableKeyboardFocus();
-  const int index = ui->tabProfileScreen->selectedProfileIndex();
+  const ProfileIdentity profile = credentials->chosenProfile();
   const bool currentDevice = selectedIsCurrentDevice();
   // NUL-terminated and owned here until the call has returned.
   const QByteArray identifier = credentials->selectedDeviceIdentifier().toUtf8();
-  if (!revokeCertificate(index, identifier.constData())) {
+  const std::optional<bool> revoked = revokeCertificate(profile, identifier.constData());
+  if (!revoked) return;
+  if (!*revoked) {
     showToast(QStringLiteral("Unable to revoke the network credential. Please try again later."), kToastMs);
     return;
   }
-  credentials->setProfileIndex(index);
+  credentials->setChosenProfile(profile);
   if (!currentDevice) {
     credentials->startRefreshTimer();
     showScreen(ScreenSelfService);
@@ -510,10 +523,11 @@ void MainWindow::on_pushButtonRevokeOK_clicked() {
   }
   // The profile list's reload, 250 ms after it shows, then shows the mark.
   showScreen(ScreenProfiles);
-  if (Lib_RevokeCurrentProfile(index, true)) {
+  if (!confirmChosenProfile(profile, "Revoked mark")) return;
+  if (Lib_RevokeCurrentProfile(profile.index, true)) {
     WINDOW_LOG(kLogInfo, QStringLiteral("Revoked Current device certificate"));
   } else {
-    WINDOW_LOG(kLogError, QStringLiteral("Failed to mark profile %1 revoked").arg(index));
+    WINDOW_LOG(kLogError, QStringLiteral("Failed to mark profile %1 revoked").arg(profile.index));
   }
 }
 
@@ -533,18 +547,20 @@ void MainWindow::pushButtonRefreshClicked() {
   RETURN_WHILE_BUSY();
   // A card's Refresh acts on that card's profile, selected just before;
   // Retry (no card behind it) repeats the last refresh.
-  if (qobject_cast<ProfileItemForm*>(sender()) != nullptr || mRefreshIndex < 0) {
-    mRefreshIndex = ui->tabProfileScreen->selectedProfileIndex();
+  if (qobject_cast<ProfileItemForm*>(sender()) != nullptr || mRefreshProfile.index < 0) {
+    mRefreshProfile = ui->tabProfileScreen->selectedProfile();
   }
-  const int index = mRefreshIndex;
   mAddingProfile = false;
-  if (!storedProfileAt(index, "Refresh")) return;
-  if (!refreshProfile(index)) {
+  const std::optional<bool> refreshed = refreshProfile(mRefreshProfile);
+  if (!refreshed) return;
+  if (!*refreshed) {
     // showResult has prepared the failed view with Retry and Cancel.
     showScreen(ScreenProcessing);
     return;
   }
-  ui->tabProfileScreen->startRefreshTimer();
+  // At once: the refresh gave the profile new dates, against which the
+  // card's next action is checked.
+  ui->tabProfileScreen->reloadNow();
   announceOutcome(QStringLiteral("profile refreshed. "));
   if (accessibilityActive()) scheduleAnnouncement(ui->tabProfileScreen, 8000, Qt::CoarseTimer);
   showReconnectToast();
@@ -587,34 +603,43 @@ void MainWindow::announceOutcome(const QString& text) {
   ui->centralwidget->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::runBehindSpinner(const QString& busyName, std::function<void()> call,
-                                  const std::function<void()>& beforeIdle) {
+bool MainWindow::runBehindSpinner(const QString& busyName, const ProfileIdentity& chosen, const char* flow,
+                                  std::function<void()> call, const std::function<void()>& beforeIdle) {
   showSpinner(true);
   ui->popupScreen->setAccessibleName(busyName);
   ui->popupScreen->setFocus(Qt::OtherFocusReason);
-  runOnWorker(std::move(call));
-  if (beforeIdle) beforeIdle();
+  // Last before the call: the spinner's events have run; only the worker's
+  // start lies between.
+  const bool stored = confirmChosenProfile(chosen, flow);
+  if (stored) {
+    runOnWorker(std::move(call));
+    if (beforeIdle) beforeIdle();
+  }
   showSpinner(false);
   ui->popupScreen->setAccessibleName(QString());
+  return stored;
 }
 
-bool MainWindow::storedProfileAt(int index, const char* flow) {
-  const int64_t count = Lib_ProfileCount();
-  if (index >= 0 && index < count) return true;
-  WINDOW_LOG(kLogError, QStringLiteral("%1 of profile %2 not started: %3 profiles stored")
+bool MainWindow::confirmChosenProfile(const ProfileIdentity& chosen, const char* flow) {
+  if (chosen.sameAs(storedProfileAt(chosen.index))) return true;
+  WINDOW_LOG(kLogError, QStringLiteral("%1 of profile %2 not started: the profile list changed")
                             .arg(QLatin1String(flow))
-                            .arg(index)
-                            .arg(count));
-  ui->tabProfileScreen->startRefreshTimer();
+                            .arg(chosen.index));
+  showScreen(ScreenProfiles);
+  // At once: no card with a shifted position stays to be clicked.
+  ui->tabProfileScreen->reloadNow();
+  showToast(tr("The list of network profiles has changed. Please try again."), kToastMs);
   return false;
 }
 
-bool MainWindow::refreshProfile(int index) {
-  runBehindSpinner(QStringLiteral("Refreshing profile. "), [index] {
+std::optional<bool> MainWindow::refreshProfile(const ProfileIdentity& profile) {
+  const int index = profile.index;
+  const bool started = runBehindSpinner(QStringLiteral("Refreshing profile. "), profile, "Refresh", [index] {
     qDebug("palvine: Lib_ProfileRefresh(%d) begins", index);
     Lib_ProfileRefresh(index);
     qDebug("palvine: Lib_ProfileRefresh(%d) ends", index);
   });
+  if (!started) return std::nullopt;
   char* detail = nullptr;
   Lib_ProfileAddStatusDetail(&detail);
   const auto percent = static_cast<int32_t>(Lib_ProfileAddStatusPercent());
@@ -623,10 +648,11 @@ bool MainWindow::refreshProfile(int index) {
   return refreshed;
 }
 
-bool MainWindow::deleteProfile(int index) {
+std::optional<bool> MainWindow::deleteProfile(const ProfileIdentity& profile) {
+  const int index = profile.index;
   bool deleted = false;
-  runBehindSpinner(
-      QStringLiteral("Deleting profile. "),
+  const bool started = runBehindSpinner(
+      QStringLiteral("Deleting profile. "), profile, "Delete",
       [index, &deleted] {
         qDebug("palvine: Lib_ProfileDelete(%d) begins", index);
         char* out = nullptr;
@@ -639,6 +665,7 @@ bool MainWindow::deleteProfile(int index) {
       [this, &deleted] {
         if (deleted) ui->tabProfileScreen->reloadNow();
       });
+  if (!started) return std::nullopt;
   if (deleted) {
     WINDOW_LOG(kLogInfo, QStringLiteral("Deleted profile"));
     announceOutcome(QStringLiteral("Profile deleted. "));
@@ -650,15 +677,18 @@ bool MainWindow::deleteProfile(int index) {
   return deleted;
 }
 
-bool MainWindow::revokeCertificate(int index, const char* deviceIdentifier) {
+std::optional<bool> MainWindow::revokeCertificate(const ProfileIdentity& profile, const char* deviceIdentifier) {
+  const int index = profile.index;
   bool revoked = false;
-  runBehindSpinner(QStringLiteral("Revoking certificate. "), [index, deviceIdentifier, &revoked] {
-    qDebug("palvine: Lib_RevokeCertificate(%d) begins", index);
-    char* out = nullptr;
-    Lib_RevokeCertificate(index, deviceIdentifier, &out);
-    revoked = TakeResult(out);
-    qDebug("palvine: Lib_RevokeCertificate(%d) ends", index);
-  });
+  const bool started = runBehindSpinner(
+      QStringLiteral("Revoking certificate. "), profile, "Revocation", [index, deviceIdentifier, &revoked] {
+        qDebug("palvine: Lib_RevokeCertificate(%d) begins", index);
+        char* out = nullptr;
+        Lib_RevokeCertificate(index, deviceIdentifier, &out);
+        revoked = TakeResult(out);
+        qDebug("palvine: Lib_RevokeCertificate(%d) ends", index);
+      });
+  if (!started) return std::nullopt;
   if (revoked) {
     WINDOW_LOG(kLogInfo, QStringLiteral("Revoked certificate"));
     announceOutcome(QStringLiteral("Revoked certificate. "));
@@ -680,9 +710,12 @@ void MainWindow::setupParamsWatcher() {
   std::free(out);
   if (path.isEmpty() || !QFileInfo::exists(path)) return;
   mParamsPath = path;
+  mStorePath = QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(kStoreFileName);
+  mStoreStamp = StoreStamp(mStorePath);
   mParamsWatcher = new QFileSystemWatcher;
   mParamsWatcher->addPath(path);
-  // The folder too: a params file removed or replaced loses its own watch.
+  // The folder too: a params file removed or replaced loses its own watch,
+  // and each write of the store replaces that file there.
   mParamsWatcher->addPath(QFileInfo(path).absolutePath());
   connect(mParamsWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onAnotherInstanceLaunched);
   connect(mParamsWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onDataFolderChanged);
@@ -690,10 +723,20 @@ void MainWindow::setupParamsWatcher() {
 }
 
 void MainWindow::onDataFolderChanged() {
+  reloadIfStoreChanged();
   if (mParamsWatcher->files().contains(mParamsPath) || !QFileInfo::exists(mParamsPath)) return;
   mParamsWatcher->addPath(mParamsPath);
   // A file written anew may already hold a link.
   onAnotherInstanceLaunched(mParamsPath);
+}
+
+void MainWindow::reloadIfStoreChanged() {
+  const QString stamp = StoreStamp(mStorePath);
+  if (stamp == mStoreStamp) return;
+  mStoreStamp = stamp;
+  // Only the list on view needs it now, as showing the list reloads it; the
+  // reload timer waits for idle.
+  if (mCurrentScreen == ScreenProfiles) ui->tabProfileScreen->startRefreshTimer();
 }
 
 void MainWindow::onAnotherInstanceLaunched(QString path) {

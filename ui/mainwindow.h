@@ -10,6 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include "profileidentity.h"
 
 namespace Ui {
 class MainWindow;
@@ -57,6 +60,12 @@ class MainWindow : public QMainWindow {
   // Closed while work ran: hidden, and closed for good once the work ends.
   bool quitPending() const { return mQuitPending; }
   QString provisioningUrl() const { return mProvisioningUrl; }
+
+  // Whether the profile stored at the chosen position is still the chosen
+  // one, checked right before an engine call that takes the position. If
+  // not: logged, the profile list shown and reloaded, and a toast says that
+  // the list changed; the caller then calls nothing.
+  bool confirmChosenProfile(const ProfileIdentity& chosen, const char* flow);
 
   // Written by the credential list screen: its last load succeeded.
   bool mCredentialsLoaded;
@@ -108,15 +117,16 @@ class MainWindow : public QMainWindow {
 
   // One engine call on a worker behind the busy spinner, with `busyName` as
   // the overlay's spoken name meanwhile; `beforeIdle` runs once the call has
-  // returned, while the window is still busy.
-  void runBehindSpinner(const QString& busyName, std::function<void()> call,
-                        const std::function<void()>& beforeIdle = {});
-  // A refresh or delete of a position the engine no longer holds would
-  // publish nothing: logged, and the list reloaded instead.
-  bool storedProfileAt(int index, const char* flow);
-  bool refreshProfile(int index);
-  bool deleteProfile(int index);
-  bool revokeCertificate(int index, const char* deviceIdentifier);
+  // returned, while the window is still busy. False, with nothing called,
+  // when `chosen` is no longer the profile at its position.
+  bool runBehindSpinner(const QString& busyName, const ProfileIdentity& chosen, const char* flow,
+                        std::function<void()> call, const std::function<void()>& beforeIdle = {});
+  // Each the operation's outcome; none when the list had changed.
+  std::optional<bool> refreshProfile(const ProfileIdentity& profile);
+  std::optional<bool> deleteProfile(const ProfileIdentity& profile);
+  std::optional<bool> revokeCertificate(const ProfileIdentity& profile, const char* deviceIdentifier);
+  // The profile list follows changes of the store made by other processes.
+  void reloadIfStoreChanged();
   void showDeleteConfirmation();
   void showRevokeConfirmation();
   bool selectedIsCurrentDevice();
@@ -137,7 +147,10 @@ class MainWindow : public QMainWindow {
   BusyState mBusy = BusyState::Idle;
   bool mSpinnerSetBusy = false;
   // The profile of the last refresh, which Retry refreshes again.
-  int mRefreshIndex = -1;
+  ProfileIdentity mRefreshProfile;
+  // The profile store beside the params file, and how it stood when last seen.
+  QString mStorePath;
+  QString mStoreStamp;
   bool mQuitPending = false;
   bool mHiddenToClose = false;
   // The step from the full ring to the profile list; a new add or link cancels it.

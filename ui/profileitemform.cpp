@@ -98,6 +98,7 @@ QString ProfileItemForm::expiryText(qint64 expires) {
 void ProfileItemForm::setProfile(const QJsonObject& profile) {
   // The engine rejects -1: a card without an index acts on no profile.
   mProfileIndex = profile.value(QLatin1String("index")).toInt(-1);
+  mIdentity = ProfileIdentity::fromListEntry(profile);
   const QString organization = profile.value(QLatin1String("organization")).toString();
   QString friendlyName = profile.value(QLatin1String("friendlyname")).toString();
   QString ssid = profile.value(QLatin1String("ssid")).toString();

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "profileidentity.h"
+
 class CardSlider;
 class QJsonObject;
 
@@ -26,6 +28,8 @@ class ProfileItemForm : public QWidget {
 
   void setProfile(const QJsonObject& profile);
   int profileIndex() const { return mProfileIndex; }
+  // The profile the card was filled with.
+  const ProfileIdentity& identity() const { return mIdentity; }
   // The SSID as shown, elided to the label's width.
   QString ssidText() const;
   void toggleOptions(bool open);
@@ -66,6 +70,7 @@ class ProfileItemForm : public QWidget {
   Ui::ProfileItemForm* ui;
   CardSlider* mSlider;
   int mProfileIndex = -1;
+  ProfileIdentity mIdentity;
 };
 
 #endif  // PROFILEITEMFORM_H

@@ -121,6 +121,7 @@ void ProfileScreenForm::on_ProfileSelected(int i) {
   for (ProfileItemForm* card : qAsConst(mCards)) {
     if (card->profileIndex() == i) {
       mSelectedSsid = card->ssidText();
+      mSelectedProfile = card->identity();
     } else {
       card->toggleOptions(false);
     }

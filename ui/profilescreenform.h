@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "profileidentity.h"
+
 class ProfileItemForm;
 class QVBoxLayout;
 
@@ -30,11 +32,14 @@ class ProfileScreenForm : public QWidget {
 
   // One reload 250 ms from now, replacing a pending one.
   void startRefreshTimer();
-  // A reload now, in place of a pending one. Only where no card's signal is
-  // being emitted and no nested loop runs.
+  // A reload now, in place of a pending one. Never inside a nested loop: the
+  // old cards go once the main loop runs again, after any card signal being
+  // emitted has returned.
   void reloadNow();
   int selectedProfileIndex() const { return mSelectedIndex; }
   QString selectedProfileSsid() const { return mSelectedSsid; }
+  // The selected profile as its card showed it when it was selected.
+  ProfileIdentity selectedProfile() const { return mSelectedProfile; }
   void enableKeyboardFocus();
   void disableKeyboardFocus();
   // The main window's busy state: while it answers true a due reload waits
@@ -63,6 +68,7 @@ class ProfileScreenForm : public QWidget {
   QList<ProfileItemForm*> mCards;
   int mSelectedIndex = -1;
   QString mSelectedSsid;
+  ProfileIdentity mSelectedProfile;
   int mReloadTimer = 0;
   std::function<bool()> mBusy;
   bool mKeyboardFocus = true;

@@ -115,6 +115,11 @@ void SelfServiceForm::setProfileIndex(int index) { mProfileIndex = index; }
 
 int SelfServiceForm::profileIndex() const { return mProfileIndex; }
 
+void SelfServiceForm::setChosenProfile(const ProfileIdentity& profile) {
+  mChosenProfile = profile;
+  mProfileIndex = profile.index;
+}
+
 void SelfServiceForm::setSsidText(const QString& ssid) {
   QLabel* title = ui->labelNetworkCredential;
   // Elided to the room the label has, so that a long name ends in "…"
@@ -161,7 +166,8 @@ void SelfServiceForm::timerEvent(QTimerEvent* event) {
     startRefreshTimer();
     return;
   }
-  if (!loadCertificates(true) && gMainWindow) gMainWindow->showToast(kReloadFailed, kReloadToastMs);
+  // Hidden by then: the profile list changed and was shown instead.
+  if (!loadCertificates(true) && isVisible() && gMainWindow) gMainWindow->showToast(kReloadFailed, kReloadToastMs);
 }
 
 void SelfServiceForm::clearCertificateItems() {
@@ -233,12 +239,19 @@ bool SelfServiceForm::loadCertificates(bool reload) {
   }
   const qint64 index = mProfileIndex;
   QByteArray answer;
-  runOnWorker([index, &answer] {
-    char* out = nullptr;
-    const int64_t length = Lib_SSCertificateList(index, &out);
-    if (length > 0 && out != nullptr) answer = QByteArray(out, int(qMin<int64_t>(length, INT_MAX)));
-    std::free(out);
-  });
+  // Last before the call, the spinner's events having run; for the position
+  // the call takes.
+  ProfileIdentity profile = mChosenProfile;
+  profile.index = mProfileIndex;
+  const bool chosen = !gMainWindow || gMainWindow->confirmChosenProfile(profile, "Credential list");
+  if (chosen) {
+    runOnWorker([index, &answer] {
+      char* out = nullptr;
+      const int64_t length = Lib_SSCertificateList(index, &out);
+      if (length > 0 && out != nullptr) answer = QByteArray(out, int(qMin<int64_t>(length, INT_MAX)));
+      std::free(out);
+    });
+  }
   if (gMainWindow) gMainWindow->showSpinner(false);
   if (overlay) overlay->setAccessibleName(QString());
   mLoading = false;
@@ -246,7 +259,7 @@ bool SelfServiceForm::loadCertificates(bool reload) {
   QJsonArray certificates;
   // The revoked credential stays listed for 30 days, so a reload after a
   // revocation that brings no list at all has failed.
-  const bool loaded = !(reload && answer.isEmpty()) && parseList(answer, &certificates);
+  const bool loaded = chosen && !(reload && answer.isEmpty()) && parseList(answer, &certificates);
   if (loaded) populateCertificates(certificates);
   if (gMainWindow) gMainWindow->mCredentialsLoaded = loaded;
   return loaded;

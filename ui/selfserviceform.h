@@ -15,6 +15,8 @@
 
 #include <functional>
 
+#include "profileidentity.h"
+
 class QTimerEvent;
 class QVBoxLayout;
 class SelfServiceItemForm;
@@ -50,6 +52,11 @@ class SelfServiceForm : public QWidget {
 
   void setProfileIndex(int index);
   int profileIndex() const;
+  // The profile whose credentials are listed, as the person chose it; its
+  // index becomes the profile index. Each load first has the main window
+  // confirm that it is still stored there.
+  void setChosenProfile(const ProfileIdentity& profile);
+  ProfileIdentity chosenProfile() const { return mChosenProfile; }
   void setSsidText(const QString& ssid);
   QString selectedDeviceIdentifier() const;
   // Position of the selected credential's card; -1 when none.
@@ -91,6 +98,7 @@ class SelfServiceForm : public QWidget {
   QVBoxLayout* mCardLayout;
   QList<SelfServiceItemForm*> mCards;
   int mProfileIndex;
+  ProfileIdentity mChosenProfile;
   int mRefreshTimerId;
   bool mFirstIsCurrentDevice = false;
   bool mLoading = false;

@@ -5,6 +5,7 @@
  *
  *   add <link>                 Lib_ProfileAdd; prints "added 1" or "added 0"
  *   revoke <index> <0|1>       Lib_RevokeCurrentProfile; prints "revoked 1" or "revoked 0"
+ *   delete <index>             Lib_ProfileDelete; prints "deleted 1" or "deleted 0"
  *   count                      prints "count <n>" */
 #define _GNU_SOURCE
 #include <stdbool.h>
@@ -35,6 +36,12 @@ int main(int argc, char** argv) {
       int revoked = 0;
       if (sscanf(line + 7, "%lld %d", &index, &revoked) != 2) return 66;
       printf("revoked %d\n", Lib_RevokeCurrentProfile(index, revoked != 0) ? 1 : 0);
+    } else if (strncmp(line, "delete ", 7) == 0) {
+      char* out = NULL;
+      Lib_ProfileDelete(strtoll(line + 7, NULL, 10), &out);
+      bool deleted = out != NULL && strstr(out, "\"result\": true") != NULL;
+      free(out);
+      printf("deleted %d\n", deleted ? 1 : 0);
     } else if (strcmp(line, "count") == 0) {
       printf("count %lld\n", (long long)Lib_ProfileCount());
     } else {

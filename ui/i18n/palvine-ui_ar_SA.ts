@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</source>
         <translation>تعذّر حفظ السجلات في %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>تغيّرت قائمة ملفات تعريف الشبكة. يرجى المحاولة مرة أخرى.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>تعذّر حذف ملف تعريف الشبكة. يرجى المحاولة مرة أخرى لاحقًا.</translation>
     </message>

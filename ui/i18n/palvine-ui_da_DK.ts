@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Logfilerne kunne ikke gemmes i %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Listen over netværksprofiler er blevet ændret. Prøv igen.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Netværksprofilen kunne ikke slettes. Prøv igen senere.</translation>
     </message>

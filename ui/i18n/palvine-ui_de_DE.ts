@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Die Protokolle konnten nicht unter %1 gespeichert werden.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Die Liste der Netzwerkprofile hat sich geändert. Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Das Netzwerkprofil konnte nicht gelöscht werden. Bitte versuchen Sie es später erneut.</translation>
     </message>

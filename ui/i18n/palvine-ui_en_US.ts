@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>The logs could not be saved to %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>The list of network profiles has changed. Please try again.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Unable to delete the network profile. Please try again later.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>No se pudieron guardar los registros en %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>La lista de perfiles de red ha cambiado. Inténtelo de nuevo.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>No se pudo eliminar el perfil de red. Inténtelo de nuevo más tarde.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Ezin izan dira egunkariak %1 fitxategian gorde.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Sare-profilen zerrenda aldatu egin da. Saiatu berriro.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Ezin izan da sare-profila ezabatu. Saiatu berriro geroago.</translation>
     </message>

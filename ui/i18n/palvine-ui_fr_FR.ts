@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Impossible d'enregistrer les journaux dans %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>La liste des profils réseau a changé. Veuillez réessayer.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Impossible de supprimer le profil réseau. Veuillez réessayer plus tard.</translation>
     </message>

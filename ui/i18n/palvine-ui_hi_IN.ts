@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</source>
         <translation>लॉग %1 में सहेजे नहीं जा सके।</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>नेटवर्क प्रोफ़ाइलों की सूची बदल गई है। कृपया पुनः प्रयास करें।</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>नेटवर्क प्रोफ़ाइल हटाई नहीं जा सकी। कृपया बाद में पुनः प्रयास करें।</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Impossibile salvare i log in %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>L'elenco dei profili di rete è cambiato. Riprova.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Impossibile eliminare il profilo di rete. Riprova più tardi.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>ログを %1 に保存できませんでした。</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>ネットワーク プロファイルの一覧が変更されました。もう一度お試しください。</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>ネットワーク プロファイルを削除できませんでした。しばらくしてからもう一度お試しください。</translation>
     </message>

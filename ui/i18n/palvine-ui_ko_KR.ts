@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>로그를 %1에 저장할 수 없습니다.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>네트워크 프로필 목록이 변경되었습니다. 다시 시도하세요.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>네트워크 프로필을 삭제할 수 없습니다. 나중에 다시 시도하세요.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>De logboeken konden niet worden opgeslagen in %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>De lijst met netwerkprofielen is gewijzigd. Probeer het opnieuw.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Het netwerkprofiel kan niet worden verwijderd. Probeer het later opnieuw.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Kunne ikkje lagra loggane i %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Lista over nettverksprofilar er endra. Prøv igjen.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Kunne ikkje slette nettverksprofilen. Prøv igjen seinare.</translation>
     </message>

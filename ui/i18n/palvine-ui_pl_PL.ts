@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Nie udało się zapisać dzienników w %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Lista profili sieciowych uległa zmianie. Spróbuj ponownie.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Nie można usunąć profilu sieciowego. Spróbuj ponownie później.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Não foi possível salvar os logs em %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>A lista de perfis de rede foi alterada. Tente novamente.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Não foi possível excluir o perfil de rede. Tente novamente mais tarde.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Не удалось сохранить журналы в %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Список сетевых профилей изменился. Повторите попытку.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Не удалось удалить сетевой профиль. Повторите попытку позже.</translation>
     </message>

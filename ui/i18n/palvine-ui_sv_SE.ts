@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Loggarna kunde inte sparas i %1.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Listan över nätverksprofiler har ändrats. Försök igen.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Det gick inte att ta bort nätverksprofilen. Försök igen senare.</translation>
     </message>

@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</translation>
         <translation>Günlükler %1 konumuna kaydedilemedi.</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>Ağ profilleri listesi değişti. Lütfen tekrar deneyin.</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>Ağ profili silinemedi. Lütfen daha sonra tekrar deneyin.</translation>
     </message>

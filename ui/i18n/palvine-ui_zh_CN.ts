@@ -86,6 +86,10 @@ Copyright © 2025 Morvantine</source>
         <translation>无法将日志保存到 %1。</translation>
     </message>
     <message>
+        <source>The list of network profiles has changed. Please try again.</source>
+        <translation>网络配置文件列表已更改。请重试。</translation>
+    </message>
+    <message>
         <source>Unable to delete the network profile. Please try again later.</source>
         <translation>无法删除网络配置文件。请稍后重试。</translation>
     </message>

@@ -47,6 +47,7 @@ const KeyRow kKeys[] = {
     {"MainWindow", "Application Logs Attached"},
     {"MainWindow", kSaveLogsQuestion},
     {"MainWindow", "The logs could not be saved to %1."},
+    {"MainWindow", "The list of network profiles has changed. Please try again."},
     {"MainWindow", "Unable to delete the network profile. Please try again later."},
     {"NoProfilesForm", "Contact your Administrator for provisioning link"},
     {"NoProfilesForm", "No network profiles configured"},
@@ -170,7 +171,7 @@ class CataloguesTest : public QObject {
  private slots:
   void initTestCase() {
     InitUiResources();
-    QCOMPARE(int(std::size(kKeys)), 52);
+    QCOMPARE(int(std::size(kKeys)), 53);
   }
 
   void oneCatalogueSourcePerLocale() {
@@ -200,7 +201,7 @@ class CataloguesTest : public QObject {
     QCOMPARE(catalogue.duplicates, 0);
 
     const QSet<Key> expected = ExpectedKeys(locale);
-    QCOMPARE(expected.size(), WithoutRetryHint(locale) ? 51 : 52);
+    QCOMPARE(expected.size(), WithoutRetryHint(locale) ? 52 : 53);
     const QList<Key> keyList = catalogue.messages.keys();
     const QSet<Key> found(keyList.begin(), keyList.end());
     for (const Key& key : expected - found) qWarning() << "missing" << key;

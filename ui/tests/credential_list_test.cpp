@@ -130,9 +130,17 @@ class CredentialListTest : public QObject {
     return true;
   }
 
-  // What More does: the profile's index and SSID, then the screen.
+  // What More does: the profile chosen at `index`, which the engine's list
+  // still names there, and its SSID, then the screen.
   void Open(int index = 2) {
-    mList->setProfileIndex(index);
+    const QJsonObject profile{{"index", index},
+                              {"organization", "Acme"},
+                              {"ssid", "Office"},
+                              {"updated", 1749981600},
+                              {"expires", 1785920400}};
+    const QJsonObject stored{{"count", index + 1}, {"profiles", QJsonArray{profile}}};
+    fake_engine::SetText("Lib_ProfileList", QJsonDocument(stored).toJson().toStdString());
+    mList->setChosenProfile(ProfileIdentity::fromListEntry(profile));
     mList->setSsidText(QStringLiteral("Office"));
     mWindow->showScreen(MainWindow::ScreenSelfService);
   }

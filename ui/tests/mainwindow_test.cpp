@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -319,7 +320,8 @@ class MainWindowTest : public QObject {
     QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2 << none;
     QTest::newRow("delete panel: delete") << 2 << "popupScreen" << "pushButtonDeleteOK" << 2 << none;
     QTest::newRow("delete panel: cancel") << 2 << "popupScreen" << "pushButtonDeleteCancel" << 2 << none;
-    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 3 << none;
+    // No profile was chosen: nothing is revoked, and the profile list shows.
+    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 2 << none;
     QTest::newRow("revoke panel: cancel") << 3 << "popupScreen2" << "pushButtonRevokeCancel" << 3 << none;
   }
 
@@ -372,7 +374,7 @@ class MainWindowTest : public QObject {
     auto* target = card->findChild<QAbstractButton*>(button);
     QVERIFY(target);
     fake_engine::Reset();
-    fake_engine::SetNumber("Lib_ProfileCount", 5);
+    fake_engine::SetText("Lib_ProfileList", kOneProfile);
     target->click();
     QCOMPARE(NotAvailableLines(), QStringList());
     QCOMPARE(list->selectedProfileIndex(), 4);
@@ -395,7 +397,8 @@ class MainWindowTest : public QObject {
     const auto window = ShownWindow();
     QVERIFY(window);
     auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
-    credentials->setProfileIndex(3);
+    fake_engine::SetText("Lib_ProfileList", kOneProfile);
+    credentials->setChosenProfile(storedProfileAt(4));
     window->showScreen(from);
     QMetaObject::invokeMethod(window.get(), "on_pushButtonAbout_clicked");
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenAbout));
@@ -578,6 +581,31 @@ class MainWindowTest : public QObject {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(toast->graphicsEffect());
     QVERIFY(effect);
     QCOMPARE(effect->opacity(), 0.8);
+  }
+
+  // The toast of a list changed elsewhere, in every catalogue: whole, inside
+  // the window and clear of the screens' headers.
+  void listChangedToastFitsInEveryCatalogue_data() {
+    QTest::addColumn<QString>("locale");
+    for (const char* locale : kCatalogueLocales) QTest::newRow(locale) << QString(locale);
+  }
+
+  void listChangedToastFitsInEveryCatalogue() {
+    QFETCH(QString, locale);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/i18n/palvine-ui_") + locale));
+    const QString text =
+        translator.translate("MainWindow", "The list of network profiles has changed. Please try again.");
+    QVERIFY(!text.isEmpty());
+    const auto window = ShownWindow();
+    QVERIFY(window);
+    window->showToast(text, 10000);
+    const QList<QLabel*> toasts = Toasts(window.get());
+    QCOMPARE(toasts.size(), 1);
+    const QRect r = toasts.first()->geometry();
+    QVERIFY2(toasts.first()->heightForWidth(r.width()) <= r.height(), qPrintable(locale));
+    QVERIFY(window->rect().contains(r));
+    QVERIFY2(r.top() > 595 / 2, qPrintable(QStringLiteral("%1: top %2").arg(locale).arg(r.top())));
   }
 
   void twoToastsStackAndFade() {

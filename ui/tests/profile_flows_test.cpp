@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 #include <atomic>
@@ -40,6 +42,8 @@ constexpr char kDeleteFailedToast[] = "Unable to delete the network profile. Ple
 constexpr char kNoCredentialsToast[] = "Unable to retrieve the network credentials. Please try again later.";
 constexpr char kRevokeFailedToast[] = "Failed to revoke the certificate. Please try again later.";
 constexpr char kRevokeUnableToast[] = "Unable to revoke the network credential. Please try again later.";
+constexpr char kListChangedToast[] = "The list of network profiles has changed. Please try again.";
+constexpr qint64 kUpdated = 1749981600;
 
 // A credential list as the engine hands it over: (identifier, this device).
 std::string Credentials(const QList<QPair<QString, bool>>& devices) {
@@ -69,6 +73,21 @@ std::string ProfileList(int count, int revoked = -1) {
                 (i == revoked ? "true" : "false") + "}";
   }
   return "{\n  \"count\": " + std::to_string(count) + ",\n  \"profiles\": [" + profiles + "]\n}";
+}
+
+// The engine's profile list of these SSIDs in store order, all of one
+// organisation; each enrolled at `updated` unless named in `reenrolled`.
+std::string ProfileListOf(const QStringList& ssids, const QString& reenrolled = QString()) {
+  QStringList profiles;
+  for (int i = 0; i < ssids.size(); ++i) {
+    profiles << QStringLiteral("{\"index\": %1, \"organization\": \"Acme\", \"friendlyname\": \"%2\", "
+                               "\"ssid\": \"%2\", \"updated\": %3, \"expires\": 1785920400, "
+                               "\"isexpired\": false, \"isauthfailed\": false, \"isrevoked\": false}")
+                    .arg(i)
+                    .arg(ssids[i])
+                    .arg(ssids[i] == reenrolled ? kUpdated + 60 : kUpdated);
+  }
+  return QStringLiteral("{\"count\": %1, \"profiles\": [%2]}").arg(ssids.size()).arg(profiles.join(", ")).toStdString();
 }
 
 // Stored profiles as the engine answers for them.
@@ -322,14 +341,15 @@ class ProfileFlowsTest : public QObject {
              QStringList({"Lib_ProfileAddStatusDetail", "Lib_ProfileAddStatusPercent"}));
     QVERIFY(fake_engine::CallsTo("Lib_ProfileAddStatusDetail")[0].thread == std::this_thread::get_id());
 
-    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
     if (refreshed) {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
       QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("profile refreshed. "));
       // The toast, raised after the name, holds the focus.
       QCOMPARE(ToastTexts(window), QStringList{kReconnect});
       QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toast"));
-      QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+      // Reloaded at once: the cards carry the refreshed dates.
+      const QStringList operations = ProfileOperations();
+      QVERIFY(operations.mid(operations.lastIndexOf("Lib_ProfileRefresh") + 1).contains("Lib_ProfileList"));
     } else {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
       QVERIFY(window->findChild<QWidget*>("pushButtonProcessingRetry")->isVisible());
@@ -339,45 +359,185 @@ class ProfileFlowsTest : public QObject {
     QCOMPARE(ErrorLines(), QStringList());
   }
 
-  // A refresh or delete of a position the engine no longer holds starts no
-  // engine operation and reloads the list.
-  void staleIndexOnlyReloads_data() {
-    QTest::addColumn<QString>("flow");
-    QTest::addColumn<int>("stored");
-    QTest::newRow("refresh, profile removed meanwhile") << "refresh" << 2;
-    QTest::newRow("refresh, no profile left") << "refresh" << 0;
-    QTest::newRow("delete, profile removed meanwhile") << "delete" << 2;
-    QTest::newRow("delete, no profile left") << "delete" << 0;
+  // Every action on a profile chosen at position 1 (of Net 0, Net 1, Net 2)
+  // after another process changed the store: it acts on Net 1 at position 1,
+  // or calls nothing, logs, reloads the list and says that it changed.
+  void listChangedElsewhere_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("stored");  // the store once changed
+    QTest::addColumn<QString>("reenrolled");
+    QTest::addColumn<bool>("acted");
+    const QStringList actions = {"refresh", "retry", "delete", "more", "reload after a revocation",
+                                 "revoke this device", "revoke another device", "revoked mark"};
+    for (const QString& action : actions) {
+      const QByteArray name = action.toUtf8();
+      QTest::newRow(name + ", an earlier profile deleted") << action << QStringList{"Net 1", "Net 2"} << "" << false;
+      QTest::newRow(name + ", its position gone") << action << QStringList{"Net 0"} << "" << false;
+      QTest::newRow(name + ", enrolled again") << action << QStringList{"Net 0", "Net 1", "Net 2"} << "Net 1" << false;
+      QTest::newRow(name + ", a later profile deleted") << action << QStringList{"Net 0", "Net 1"} << "" << true;
+      QTest::newRow(name + ", a profile added") << action << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << ""
+                                                << true;
+    }
   }
 
-  void staleIndexOnlyReloads() {
-    QFETCH(QString, flow);
-    QFETCH(int, stored);
+  void listChangedElsewhere() {
+    QFETCH(QString, action);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, reenrolled);
+    QFETCH(bool, acted);
     MainWindow* window = ListWindow(3);
     QVERIFY(window);
-    // Another process of the same user changed the store.
-    fake_engine::SetNumber("Lib_ProfileCount", stored);
-    fake_engine::SetText("Lib_ProfileList", ProfileList(stored));
-    const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
-    if (flow == "refresh") {
-      QVERIFY(PressCardButton(window, 2, "pushButtonRefresh"));
-    } else {
-      QVERIFY(PressCardButton(window, 2, "pushButtonDelete"));
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
+    fake_engine::SetText("Lib_RevokeCertificate", kSucceeded);
+    fake_engine::SetNumber("Lib_RevokeCurrentProfile", 1);
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    const auto changeStore = [&] {
+      fake_engine::SetText("Lib_ProfileList", ProfileListOf(stored, reenrolled));
+      fake_engine::SetNumber("Lib_ProfileCount", stored.size());
+    };
+    const auto revoke = [&](const QString& device) {
+      SelfServiceItemForm* card = nullptr;
+      for (SelfServiceItemForm* each : credentials->cards()) {
+        if (each->deviceIdentifier() == device) card = each;
+      }
+      if (!card) return false;
+      card->animateOptions(true);
+      card->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+      return window->findChild<QWidget*>("popupScreen2")->isVisible();
+    };
+    QAbstractButton* revokeOK = OverlayButton(window, "popupScreen2", "pushButtonRevokeOK");
+
+    QString function;  // the call that acts on the chosen profile
+    size_t before = 0;
+    if (action == "refresh" || action == "retry") {
+      function = "Lib_ProfileRefresh";
+      if (action == "retry") {
+        fake_engine::SetText("Lib_ProfileAddStatusDetail", kFailed);
+        fake_engine::SetProgress(-69);
+        QVERIFY(PressCardButton(window, 1, "pushButtonRefresh"));
+        QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
+        fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+        fake_engine::SetProgress(100);
+        before = 1;
+        changeStore();
+        window->findChild<QWidget*>("tabProcessingScreen")
+            ->findChild<QAbstractButton*>("pushButtonProcessingRetry")
+            ->click();
+      } else {
+        changeStore();
+        QVERIFY(PressCardButton(window, 1, "pushButtonRefresh"));
+      }
+    } else if (action == "delete") {
+      function = "Lib_ProfileDelete";
+      QVERIFY(PressCardButton(window, 1, "pushButtonDelete"));
+      changeStore();
       OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
-      QVERIFY(!window->findChild<QWidget*>("popupScreen")->isVisible());
-    }
-    QCOMPARE(fake_engine::CallsTo("Lib_ProfileRefresh").size(), size_t(0));
-    QCOMPARE(fake_engine::CallsTo("Lib_ProfileDelete").size(), size_t(0));
-    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
-    QCOMPARE(ErrorLines().size(), 1);
-    QVERIFY2(ErrorLines()[0].contains(QStringLiteral("of profile 2")), qPrintable(ErrorLines()[0]));
-    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
-    if (stored > 0) {
-      QCOMPARE(ProfileList(window)->cards().size(), stored);
+    } else if (action == "more") {
+      function = "Lib_SSCertificateList";
+      changeStore();
+      QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
     } else {
-      QVERIFY(ProfileList(window)->findChild<QWidget*>("widgetNoProfiles")->isVisible());
+      QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+      if (action == "reload after a revocation" || action == "revoked mark") {
+        // Changed while the revocation runs, after its own check.
+        function = action == "revoked mark" ? "Lib_RevokeCurrentProfile" : "Lib_SSCertificateList";
+        before = fake_engine::CallsTo(function.toStdString()).size();
+        HeldCall held("Lib_RevokeCertificate", changeStore);
+        QVERIFY(revoke(action == "revoked mark" ? "me" : "a"));
+        revokeOK->click();
+        QVERIFY(held.entered());
+        QCOMPARE(fake_engine::CallsTo("Lib_RevokeCertificate").size(), size_t(1));
+        if (action == "reload after a revocation") {
+          QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+          QTRY_VERIFY(!credentials->isRefreshPending());
+          QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+        }
+      } else {
+        function = "Lib_RevokeCertificate";
+        QVERIFY(revoke(action == "revoke this device" ? "me" : "a"));
+        changeStore();
+        revokeOK->click();
+      }
     }
-    QCOMPARE(ToastTexts(window), QStringList());
+
+    const auto calls = fake_engine::CallsTo(function.toStdString());
+    QCOMPARE(calls.size(), before + (acted ? 1 : 0));
+    for (const fake_engine::Call& call : calls) QCOMPARE(call.arguments[0], std::string("1"));
+    for (const char* other : {"Lib_ProfileRefresh", "Lib_ProfileDelete", "Lib_SSCertificateList",
+                              "Lib_RevokeCertificate", "Lib_RevokeCurrentProfile"}) {
+      for (const fake_engine::Call& call : fake_engine::CallsTo(other)) QCOMPARE(call.arguments[0], std::string("1"));
+    }
+    QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
+    QVERIFY(!window->findChild<QWidget*>("popupScreen")->isVisible());
+    QVERIFY(!window->findChild<QWidget*>("popupScreen2")->isVisible());
+    const QStringList changedLines = ErrorLines().filter(QStringLiteral("not started: the profile list changed"));
+    if (acted) {
+      QVERIFY(!ToastTexts(window).contains(kListChangedToast));
+      QCOMPARE(changedLines, QStringList());
+      return;
+    }
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    QCOMPARE(ToastTexts(window), QStringList{kListChangedToast});
+    QCOMPARE(QApplication::focusWidget(), Toasts(window).last());
+    QCOMPARE(changedLines.size(), 1);
+    QVERIFY2(changedLines[0].contains(QStringLiteral(" of profile 1 ")), qPrintable(changedLines[0]));
+    // Reloaded at once: the cards name the stored profiles.
+    QStringList shown;
+    for (ProfileItemForm* card : ProfileList(window)->cards()) shown << card->identity().ssid;
+    QCOMPARE(shown, stored);
+  }
+
+  // Another process writes the store: the list on view reloads, once the
+  // window is idle; a list not on view reloads when it is shown.
+  void storeWrittenElsewhere_data() {
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("the list shows") << "list";
+    QTest::newRow("the credential list shows") << "credentials";
+    QTest::newRow("a delete runs") << "delete";
+  }
+
+  void storeWrittenElsewhere() {
+    QFETCH(QString, meanwhile);
+    MainWindow* window = ListWindowWatching(mDir.filePath("params"));
+    QVERIFY(window);
+    // As the engine writes it: a new file in the old one's place.
+    const auto writeStore = [this] {
+      fake_engine::SetText("Lib_ProfileList", ProfileList(3));
+      QSaveFile file(mDir.filePath("profiles.wyqdata"));
+      return file.open(QIODevice::WriteOnly) && file.write(QUuid::createUuid().toByteArray()) > 0 && file.commit();
+    };
+    if (meanwhile == "list") {
+      QVERIFY(writeStore());
+    } else if (meanwhile == "credentials") {
+      fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}}));
+      QVERIFY(PressCardButton(window, 0, "pushButtonMore"));
+      const size_t lists = fake_engine::CallsTo("Lib_ProfileList").size();
+      QVERIFY(writeStore());
+      QTest::qWait(3 * ProfileScreenForm::kReloadMs);
+      QCOMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), lists);
+      OverlayButton(window, "tabSelfServiceScreen", "pushButtonBack2")->click();
+    } else {
+      fake_engine::SetText("Lib_ProfileDelete", kFailed);
+      size_t listsBefore = 0;
+      size_t listsAfter = 0;
+      bool written = false;
+      HeldCall held("Lib_ProfileDelete", [&] {
+        listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+        written = writeStore();
+        QTest::qWait(3 * ProfileScreenForm::kReloadMs);
+        listsAfter = fake_engine::CallsTo("Lib_ProfileList").size();
+      });
+      QVERIFY(PressCardButton(window, 1, "pushButtonDelete"));
+      OverlayButton(window, "popupScreen", "pushButtonDeleteOK")->click();
+      QVERIFY(held.entered() && written);
+      QCOMPARE(listsAfter, listsBefore);
+    }
+    QTRY_COMPARE(ProfileList(window)->cards().size(), 3);
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
   }
 
   // The delete confirmation and each answer to it.
@@ -481,10 +641,8 @@ class ProfileFlowsTest : public QObject {
         std::abort();
       }
     });
-    // The engine keeps answering that one profile is stored, while its list
-    // shows none: each reload costs no card.
+    // The engine keeps answering that the one profile is stored.
     ProfileList(window)->on_ProfileSelected(0);
-    fake_engine::SetText("Lib_ProfileList", ProfileList(0));
     QAbstractButton* ok = OverlayButton(window, "popupScreen", "pushButtonDeleteOK");
     int completed = 0;
     for (int i = 0; i < 500; ++i) {
@@ -683,7 +841,8 @@ class ProfileFlowsTest : public QObject {
         ->findChild<QAbstractButton*>("pushButtonProcessingRetry")
         ->click();
     QVERIFY(held.entered());
-    QCOMPARE(listsDuring, listsBefore);
+    // One read: the check that profile 2 is still the one stored there.
+    QCOMPARE(listsDuring, listsBefore + 1);
     const auto refreshes = fake_engine::CallsTo("Lib_ProfileRefresh");
     QCOMPARE(refreshes.size(), size_t(2));
     QCOMPARE(refreshes[1].arguments, std::vector<std::string>{"2"});
@@ -770,13 +929,19 @@ class ProfileFlowsTest : public QObject {
     fake_engine::SetProgress(100);
     ProfileList(window)->startRefreshTimer();  // as a show of the list does
     const size_t listsBefore = fake_engine::CallsTo("Lib_ProfileList").size();
+    size_t listsAtCall = 0;
+    size_t listsAfterWait = 0;
     HeldCall held("Lib_ProfileRefresh", [&] {
+      listsAtCall = fake_engine::CallsTo("Lib_ProfileList").size();
       QTest::qWait(3 * ProfileScreenForm::kReloadMs);
-      QCOMPARE(fake_engine::CallsTo("Lib_ProfileList").size(), listsBefore);
+      listsAfterWait = fake_engine::CallsTo("Lib_ProfileList").size();
     });
     QVERIFY(PressCardButton(window, 0, "pushButtonRefresh"));
     QVERIFY(held.entered());
-    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
+    // One read before the call: the check that profile 0 is still stored there.
+    QCOMPARE(listsAtCall, listsBefore + 1);
+    QCOMPARE(listsAfterWait, listsAtCall);
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsAtCall);
   }
 
   // Both lists' reload timers fire while each held call runs; none reaches

@@ -3,6 +3,7 @@
 // scripts/screenshots runs it under Xvfb; every picture is taken from the X
 // server's copy of the window, as a user would see it.
 #include <QApplication>
+#include <QLabel>
 #include <QBoxLayout>
 #include <QAbstractAnimation>
 #include <QCursor>
@@ -294,8 +295,8 @@ bool AboutFocus(const QDir& folder, const QString& locale) {
   return saved;
 }
 
-// The main window as it starts (profile list), with the reconnect toast, and
-// busy behind the spinner.
+// The main window as it starts (profile list), with the reconnect toast, with
+// the toast of a list changed elsewhere, and busy behind the spinner.
 bool MainWindowShots(const QDir& folder, const QString& locale) {
   fake_engine::SetText("Lib_ProfileList",
                        R"({"count": 1, "profiles": [{"index": 0, "organization": "Acme", "friendlyname": "Home",
@@ -308,6 +309,11 @@ bool MainWindowShots(const QDir& folder, const QString& locale) {
                                    "network profile.\n\nYou may exit the app."),
                     10000);
   saved = Save(window, folder, "window_toast_" + locale) && saved;
+  // The toast of a profile list changed by another process, alone.
+  qDeleteAll(window->findChildren<QLabel*>(QStringLiteral("toast")));
+  window->showToast(
+      QCoreApplication::translate("MainWindow", "The list of network profiles has changed. Please try again."), 10000);
+  saved = Save(window, folder, "window_list_changed_" + locale) && saved;
   window->showSpinner(true);
   saved = Save(window, folder, "window_busy_" + locale) && saved;
   window->showSpinner(false);
