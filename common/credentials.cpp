@@ -15,42 +15,10 @@
 #include "common/profile_list.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/json_codec.h"
+#include "common/utilities/percent_escape.h"
 
 namespace palvine {
 namespace {
-
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "+" is a blank; a broken escape fails the component.
-bool QueryUnescape(std::string_view text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      if (i + 2 >= text.size()) return false;
-      int high = HexValue(text[i + 1]);
-      int low = HexValue(text[i + 2]);
-      if (high < 0 || low < 0) return false;
-      out.push_back(static_cast<char>(high * 16 + low));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return true;
-}
 
 // One credential of a device identifier per group: the one with the latest
 // `valid_to`, the earlier in the list on a tie. Groups keep the place of
@@ -131,60 +99,6 @@ bool FindProfile(std::string_view indexText, PalvineProfile& profile, std::strin
 }
 
 }  // namespace
-
-std::string QueryEscape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (IsUnreserved(byte)) {
-      out.push_back(c);
-    } else if (byte == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
-}
-
-std::string WithQueryParameters(std::string_view url,
-                                const std::vector<std::pair<std::string, std::string>>& parameters) {
-  std::string_view rest = url.substr(0, url.find('#'));
-  size_t mark = rest.find('?');
-  std::string_view base = rest.substr(0, mark);
-  std::string_view query = mark == std::string_view::npos ? std::string_view() : rest.substr(mark + 1);
-
-  // The URL's own parameters; pieces that do not read as one are dropped.
-  std::map<std::string, std::vector<std::string>> values;
-  while (!query.empty()) {
-    size_t amp = query.find('&');
-    std::string_view piece = query.substr(0, amp);
-    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-    if (piece.empty() || piece.find(';') != std::string_view::npos) continue;
-    size_t eq = piece.find('=');
-    std::string name, value;
-    if (!QueryUnescape(piece.substr(0, eq), name)) continue;
-    if (eq != std::string_view::npos && !QueryUnescape(piece.substr(eq + 1), value)) continue;
-    values[name].push_back(std::move(value));
-  }
-  for (const auto& [name, value] : parameters) values[name] = {value};
-
-  std::string out(base);
-  out.push_back('?');
-  bool first = true;
-  for (const auto& [name, list] : values) {
-    for (const std::string& value : list) {
-      if (!first) out.push_back('&');
-      first = false;
-      out.append(QueryEscape(name)).append("=").append(QueryEscape(value));
-    }
-  }
-  return out;
-}
 
 bool jsonBytesToCertificateData(const SecureBytes& body, Certificates& record, std::string& error) {
   // Unlike the other service answers the credential list has no flat second

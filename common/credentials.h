@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "common/data/records.h"
@@ -84,15 +83,5 @@ bool GetMostRecentCertificatesJSON(std::string& out, std::string& error);
 // Prints a list text to standard output, indented, this machine's first; a
 // text that is no such list is not printed.
 void SSProfileListFormat(std::string_view text);
-
-// `url` with the parameters of its query set to `parameters` (each replacing
-// every earlier value of that name), written as a sorted URL query with
-// blanks as "+" and upper-case escapes. The fragment is dropped.
-std::string WithQueryParameters(std::string_view url,
-                                const std::vector<std::pair<std::string, std::string>>& parameters);
-
-// Query component escaping: letters, digits, "-", ".", "_" and "~" stay, a
-// blank becomes "+", every other byte "%" and two upper-case hex digits.
-std::string QueryEscape(std::string_view text);
 
 }  // namespace palvine

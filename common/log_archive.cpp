@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "common/logger/log.h"
-#include "common/logger/log_archive.h"
+#include "common/logger/log_zip.h"
 #include "common/service/service_paths.h"
 #include "common/utilities/data_folder.h"
 #include "common/utilities/errors.h"

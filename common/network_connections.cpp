@@ -16,6 +16,7 @@
 #include "common/utilities/device_identity.h"
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
+#include "common/utilities/percent_escape.h"
 #include "common/utilities/pkcs12.h"
 #include "common/utilities/secure_bytes.h"
 
@@ -194,19 +195,9 @@ std::string ConnectionFileStem(std::string_view connectionName) {
                                 [](char c) { return IsUnsafeByte(static_cast<unsigned char>(c)); })) {
     return std::string(connectionName);
   }
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string stem;
-  for (char c : connectionName) {
-    auto byte = static_cast<unsigned char>(c);
-    if (IsUnsafeByte(byte) || c == '%' || (dotsOnly && c == '.')) {
-      stem += '%';
-      stem += kHex[byte >> 4];
-      stem += kHex[byte & 0x0f];
-    } else {
-      stem += c;
-    }
-  }
-  return stem;
+  auto kept = [](unsigned char c) { return !IsUnsafeByte(c) && c != '%'; };
+  auto keptBesideDots = [](unsigned char c) { return !IsUnsafeByte(c) && c != '%' && c != '.'; };
+  return PercentEscape(connectionName, PercentRules::kPath, dotsOnly ? +keptBesideDots : +kept);
 }
 
 std::string ConnectionFileName(std::string_view connectionName, std::string_view ending) {

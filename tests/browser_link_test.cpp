@@ -180,26 +180,6 @@ TEST(BrowserLink, ASecondLinkWithoutTokenIsRejected) {
   EXPECT_EQ(Engine().CurrentProfile.MconfigEndPointUrl, "https://p.example/config");
 }
 
-TEST(BrowserLink, QueryUnescapeTable) {
-  struct Case {
-    std::string in;
-    bool ok;
-    std::string out;
-  } cases[] = {
-      {"a+b", true, "a b"},      {"%41%6a%6A", true, "Ajj"}, {"%2B%2b", true, "++"}, {"%00", true, std::string(1, '\0')},
-      {"%", false, ""},          {"%4", false, ""},          {"%zz", false, ""},     {"%g0", false, ""},
-      {"plain", true, "plain"},  {"", true, ""},
-  };
-  for (const auto& c : cases) {
-    SecureBytes out;
-    std::string error;
-    EXPECT_EQ(QueryUnescape(c.in, out, error), c.ok) << c.in;
-    if (c.ok) {
-      EXPECT_EQ(std::string(AsText(out)), c.out) << c.in;
-    }
-  }
-}
-
 TEST(BrowserLink, UnpaddedBase64Table) {
   struct Case {
     std::string in;

@@ -394,28 +394,6 @@ TEST_F(Credentials, EndpointQueryIsKeptAndIssuerReplaced) {
   EXPECT_EQ(journal[1].target, "/selfservice?issuer=I&serial=5&subject=S&z=1");
 }
 
-TEST(RevocationQuery, BuiltFromTheUrlAndTheCredential) {
-  const std::vector<std::pair<std::string, std::string>> credential = {
-      {"issuer", "a+b/c="}, {"serial", "42"}, {"subject", "CN=J\xC3\xB6rg ~x_y.z-"}};
-  struct Case {
-    std::string url;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {"https://h/s/revoke_certificate",
-       "https://h/s/revoke_certificate?issuer=a%2Bb%2Fc%3D&serial=42&subject=CN%3DJ%C3%B6rg+~x_y.z-"},
-      {"https://h/s?z=1&issuer=old/revoke_certificate",
-       "https://h/s?issuer=a%2Bb%2Fc%3D&serial=42&subject=CN%3DJ%C3%B6rg+~x_y.z-&z=1"},
-      // Repeated names keep their order, blanks and escapes are re-encoded,
-      // pieces that do not read are dropped, a fragment is not sent.
-      {"https://h/r?b=2&a=x+y&b=1&c=%41%zz&d;e=1&&f&Serial=7#frag",
-       "https://h/r?Serial=7&a=x+y&b=2&b=1&f=&issuer=a%2Bb%2Fc%3D&serial=42&subject=CN%3DJ%C3%B6rg+~x_y.z-"},
-      {"https://h/r?", "https://h/r?issuer=a%2Bb%2Fc%3D&serial=42&subject=CN%3DJ%C3%B6rg+~x_y.z-"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(WithQueryParameters(c.url, credential), c.expected) << c.url;
-  EXPECT_EQ(QueryEscape(" !*'()%\x7f\xff"), "+%21%2A%27%28%29%25%7F%FF");
-}
-
 TEST(CredentialsAfterAdd, ListSendsTheStoredAccessToken) {
   ProvisioningWorld world;
   char* text = nullptr;

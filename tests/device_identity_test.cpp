@@ -211,23 +211,10 @@ TEST(DeviceIdentity, UuidCutTable) {
   }
 }
 
-TEST(DeviceIdentity, SingleWordAndPathEscapeTables) {
+TEST(DeviceIdentity, SingleWordTable) {
   EXPECT_EQ(ConvertToSingleWord("Acme Corp\n"), "Acme_Corp");
   EXPECT_EQ(ConvertToSingleWord("a\nb c\n\n"), "ab_c");
   EXPECT_EQ(ConvertToSingleWord("tab\there"), "tab\there");
-
-  struct Case {
-    std::string in;
-    std::string out;
-  } cases[] = {
-      {"Laptop Pro\n", "Laptop%20Pro%0A"},
-      {"AZaz09-_.~$&+:=@", "AZaz09-_.~$&+:=@"},
-      {"/;,?#%[]!'()*\"<>\\^`{|}", "%2F%3B%2C%3F%23%25%5B%5D%21%27%28%29%2A%22%3C%3E%5C%5E%60%7B%7C%7D"},
-      {"\xC3\xA9\t\r", "%C3%A9%09%0D"},
-      {std::string(1, '\0') + "\x7f\xff", "%00%7F%FF"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PathEscape(c.in), c.out) << c.in;
 }
 
 TEST(DeviceIdentity, DecimalToHexTable) {

@@ -342,7 +342,7 @@ TEST_F(EstTest, FailedEnrollmentLeavesThePreviousValues) {
       {"no certificate", R"({"est": {"enroll": {"chain": []}}})",
        Erro(std::string(kCouldNotParseCertificateData) + std::string(kNoCertificate))},
       {"only the CA", R"({"est": {"enroll": {"chain": ["ca"]}}})",
-       Erro(std::string(kCouldNotParseCertificateData) + std::string(kNoMatchingCertificate))},
+       Erro(std::string(kCouldNotParseCertificateData) + std::string(kNoCertificateForGeneratedKey))},
       {"raw DER", R"({"est": {"enroll": {"chain": ["leaf"]}, "encoding": "der"}})",
        Erro(std::string(kCouldNotParseCertificateData) + std::string(base64::kIllegalData))},
       {"short body", R"({"est": {"enroll": {"chain": ["leaf"]}}, "content_length": 4000, "close_after": 20})",

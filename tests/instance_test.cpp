@@ -38,8 +38,7 @@ std::string PeerPath() { return test::BinaryDir() + "/tests/peers/instance_peer"
 class Peer {
  public:
   Peer(const std::string& program, const std::string& home, std::vector<std::string> args,
-       const std::string& errorFile)
-      : errorFile_(errorFile) {
+       const std::string& errorFile) {
     int in[2];
     int out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -99,13 +98,11 @@ class Peer {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  std::string Errors() const { return ReadFile(errorFile_); }
 
  private:
   pid_t pid_ = -1;
   int input_ = -1;
   FILE* output_ = nullptr;
-  std::string errorFile_;
 };
 
 struct Home {

@@ -600,7 +600,7 @@ TEST_F(NetworkConnections, UserFileStartsWithTheDeviceCertificate) {
       {"CA then leaf", ca + rsa.leaf, rsa.leaf + ca, ""},
       {"two CAs around the leaf", other + rsa.leaf + ca, rsa.leaf + other + ca, ""},
       {"no certificate of the key", ca + EcCredential().leaf, ca + EcCredential().leaf,
-       std::string(kNoMatchingCertificate)},
+       std::string(kNoCertificateForPrivateKey)},
       {"a key that cannot be read", ca + rsa.leaf, ca + rsa.leaf,
        std::string(kFailedToParsePrivateKey), "not the password"},
   };

@@ -233,7 +233,7 @@ TEST_F(Pkcs12, InputsThatCannotBeReadFailWithTheirText) {
       {std::string(AsText(rsa.privateKey)), leaf_, ca_[0], std::string(kFailedToParsePrivateKey)},
       {Key(), "", ca_[0], std::string(kFailedToParseCertificate) + std::string(kNoPemBlock)},
       {Key(), garbageBlock, ca_[0], std::string(kFailedToParseCertificate)},
-      {Key(), AllCas(), ca_[0], std::string(kFailedToParseCertificate) + std::string(kNoMatchingCertificate)},
+      {Key(), AllCas(), ca_[0], std::string(kFailedToParseCertificate) + std::string(kNoCertificateForPrivateKey)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -2,7 +2,10 @@
 #define APPLICATIONVERSION_H
 
 // The application's version: the start-up logs and sets it, the About screen
-// shows it.
-inline constexpr char kApplicationVersion[] = "1.6.0.2511111";
+// shows it. The build defines it once, for the engine's User-Agent too.
+#ifndef PALVINE_VERSION
+#error "PALVINE_VERSION must be defined by the build"
+#endif
+inline constexpr char kApplicationVersion[] = PALVINE_VERSION;
 
 #endif  // APPLICATIONVERSION_H

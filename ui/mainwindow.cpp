@@ -10,8 +10,6 @@
 #include <QFileSystemWatcher>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -26,9 +24,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "applog.h"
+#include "enginetext.h"
 #include "logsender.h"
 #include "palvine.h"
 #include "processingscreenform.h"
@@ -66,19 +64,6 @@ constexpr char kStoreFileName[] = "profiles.wyqdata";
 constexpr char kReconnectToast[] =
     "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
     "the app.";
-
-// The `result` member of an engine's operation document, read up to its NUL;
-// a missing member or a text that is not JSON counts as false. The text is
-// released here, also when it is empty.
-bool TakeResult(char* text) {
-  bool result = false;
-  if (text != nullptr) {
-    const QJsonValue value = QJsonDocument::fromJson(QByteArray(text)).object().value(QLatin1String("result"));
-    result = value.isBool() && value.toBool();
-  }
-  std::free(text);
-  return result;
-}
 
 // Changes with every write of the store, each of which replaces the file;
 // empty while there is none.
@@ -358,9 +343,9 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     stopProgressTimer();
     char* detail = nullptr;
     Lib_ProfileAddStatusDetail(&detail);
+    const QByteArray status = TakeEngineText(detail);
     const auto code = static_cast<int32_t>(Lib_ProfileAddStatusPercent());
-    processing->showResult(detail, code);
-    std::free(detail);
+    processing->showResult(status.constData(), code);
     announceWidget(processing);
     finishAdd();
   } else if (static_cast<float>(percent * 3.6) >= static_cast<float>(mProgressStep)) {
@@ -476,8 +461,7 @@ void MainWindow::on_pushButtonProcessingRetry_clicked() {
 void MainWindow::openReauthenticationPage() {
   char* text = nullptr;
   Lib_ProfileGetFailedUrl(&text);
-  const QString address = QString::fromUtf8(text ? text : "");
-  std::free(text);
+  const QString address = QString::fromUtf8(TakeEngineText(text));
   const QUrl url(address, QUrl::TolerantMode);
   // Only a web page goes to the browser; whatever else the service named
   // could start any program the desktop binds to its scheme.
@@ -642,10 +626,9 @@ std::optional<bool> MainWindow::refreshProfile(const ProfileIdentity& profile) {
   if (!started) return std::nullopt;
   char* detail = nullptr;
   Lib_ProfileAddStatusDetail(&detail);
+  const QByteArray status = TakeEngineText(detail);
   const auto percent = static_cast<int32_t>(Lib_ProfileAddStatusPercent());
-  const bool refreshed = ui->tabProcessingScreen->showResult(detail, percent);
-  std::free(detail);
-  return refreshed;
+  return ui->tabProcessingScreen->showResult(status.constData(), percent);
 }
 
 std::optional<bool> MainWindow::deleteProfile(const ProfileIdentity& profile) {
@@ -657,7 +640,7 @@ std::optional<bool> MainWindow::deleteProfile(const ProfileIdentity& profile) {
         qDebug("palvine: Lib_ProfileDelete(%d) begins", index);
         char* out = nullptr;
         Lib_ProfileDelete(index, &out);
-        deleted = TakeResult(out);
+        deleted = OperationSucceeded(TakeEngineText(out));
         qDebug("palvine: Lib_ProfileDelete(%d) ends", index);
       },
       // The old cards carry the indices from before the delete: replaced
@@ -685,7 +668,7 @@ std::optional<bool> MainWindow::revokeCertificate(const ProfileIdentity& profile
         qDebug("palvine: Lib_RevokeCertificate(%d) begins", index);
         char* out = nullptr;
         Lib_RevokeCertificate(index, deviceIdentifier, &out);
-        revoked = TakeResult(out);
+        revoked = OperationSucceeded(TakeEngineText(out));
         qDebug("palvine: Lib_RevokeCertificate(%d) ends", index);
       });
   if (!started) return std::nullopt;
@@ -706,8 +689,8 @@ void MainWindow::on_ProfileSelected(int) {}
 void MainWindow::setupParamsWatcher() {
   char* out = nullptr;
   const int64_t length = Lib_GetParamsFilePath(&out);
-  const QString path = length > 0 && out != nullptr ? QString::fromUtf8(out) : QString();
-  std::free(out);
+  const QByteArray text = TakeEngineText(out);
+  const QString path = length > 0 ? QString::fromUtf8(text) : QString();
   if (path.isEmpty() || !QFileInfo::exists(path)) return;
   mParamsPath = path;
   mStorePath = QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(kStoreFileName);

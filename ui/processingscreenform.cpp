@@ -1,10 +1,8 @@
 #include "processingscreenform.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cstdlib>
 
+#include "enginetext.h"
 #include "mainwindow.h"
 #include "ui_processingscreenform.h"
 
@@ -16,12 +14,6 @@ constexpr int kNoWiredInterface = 18;
 
 void Announce(QWidget* widget) {
   if (gMainWindow) gMainWindow->announceWidget(widget);
-}
-
-bool StatusResult(const char* detail) {
-  const QJsonDocument document = QJsonDocument::fromJson(QByteArray(detail ? detail : ""));
-  const QJsonValue result = document.object().value(QLatin1String("result"));
-  return result.isBool() && result.toBool();
 }
 
 }  // namespace
@@ -63,7 +55,7 @@ void ProcessingScreenForm::setProgress(int degrees) {
 }
 
 bool ProcessingScreenForm::showResult(const char* detail, int percent) {
-  const bool result = StatusResult(detail);
+  const bool result = OperationSucceeded(QByteArray(detail));
   if (result && percent >= 100) return true;
 
   ProgressAreaFailedForm* failed = ui->widgetProgressAreaFailed;

@@ -4,10 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
+#include "enginetext.h"
 #include "palvine.h"
 
 namespace {
@@ -39,8 +36,8 @@ ProfileIdentity storedProfileAt(int index) {
   ProfileIdentity found;
   char* text = nullptr;
   const int64_t length = Lib_ProfileList(&text);
-  if (index >= 0 && length > 0 && text != nullptr) {
-    const QByteArray json(text, int(strnlen(text, size_t(qMin<int64_t>(length, INT_MAX)))));
+  const QByteArray json = TakeEngineText(text);
+  if (index >= 0 && length > 0) {
     for (const QJsonValue& value : QJsonDocument::fromJson(json).object().value(QLatin1String("profiles")).toArray()) {
       const ProfileIdentity entry = ProfileIdentity::fromListEntry(value.toObject());
       if (entry.index == index) {
@@ -49,6 +46,5 @@ ProfileIdentity storedProfileAt(int index) {
       }
     }
   }
-  std::free(text);
   return found;
 }

@@ -8,9 +8,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include <cstdlib>
-#include <cstring>
-
+#include "enginetext.h"
 #include "findmainwindow.h"
 #include "palvine.h"
 #include "profileitemform.h"
@@ -70,8 +68,9 @@ void ProfileScreenForm::setVisible(bool visible) {
 void ProfileScreenForm::loadProfiles() {
   char* text = nullptr;
   const int64_t length = Lib_ProfileList(&text);
-  if (length > 0 && text != nullptr) {
-    const QByteArray json(text, int(strnlen(text, size_t(qMin<int64_t>(length, INT32_MAX)))));
+  const bool answered = length > 0 && text != nullptr;
+  const QByteArray json = TakeEngineText(text);
+  if (answered) {
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     // A count that is missing or not a number counts as 0; 0.5 truncates to 0.
     if (root.value(QLatin1String("count")).toDouble() >= 1) {
@@ -100,7 +99,6 @@ void ProfileScreenForm::loadProfiles() {
       ui->widgetNoProfiles->show();
     }
   }
-  std::free(text);
 }
 
 void ProfileScreenForm::clearProfileItems() {

@@ -10,11 +10,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 #include "applog.h"
 #include "directionalicon.h"
+#include "enginetext.h"
 #include "findmainwindow.h"
 #include "mainwindow.h"
 #include "palvine.h"
@@ -248,8 +247,7 @@ bool SelfServiceForm::loadCertificates(bool reload) {
     runOnWorker([index, &answer] {
       char* out = nullptr;
       const int64_t length = Lib_SSCertificateList(index, &out);
-      if (length > 0 && out != nullptr) answer = QByteArray(out, int(qMin<int64_t>(length, INT_MAX)));
-      std::free(out);
+      answer = TakeEngineText(out, length);
     });
   }
   if (gMainWindow) gMainWindow->showSpinner(false);

@@ -4,44 +4,14 @@
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/utilities/base64.h"
+#include "common/utilities/percent_escape.h"
 
 namespace palvine {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace
-
-bool QueryUnescape(std::string_view text, SecureBytes& out, std::string& error) {
-  Erase(out);
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%') {
-      int hi = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-      int lo = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
-      if (hi < 0 || lo < 0) {
-        Erase(out);
-        error = "invalid URL escape at offset " + std::to_string(i);
-        return false;
-      }
-      out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-      i += 2;
-    } else {
-      out.push_back(static_cast<uint8_t>(c));
-    }
-  }
-  return true;
-}
 
 void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& record) {
   DecodeServiceAnswer(payload, record, [](const BrowserRedirectData& r) { return r.Mtoken.empty(); }, FlatKind::Text);

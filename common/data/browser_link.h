@@ -18,11 +18,6 @@ inline constexpr std::string_view kCouldNotDecodeUri = "could not decode URI dat
 inline constexpr std::string_view kInvalidLinkData = "Invalid data ";
 inline constexpr std::string_view kInvalidJsonData = "invalid json data";
 
-// URL query unescaping: "+" is a blank, "%" and two hexadecimal digits the
-// byte they give. A "%" without two digits fails with a message naming its
-// offset only. libcurl's unescaper does neither.
-bool QueryUnescape(std::string_view text, SecureBytes& out, std::string& error);
-
 // Decodes the link payload into a fresh record: first as the record, then,
 // when that fails or leaves `token` empty, as a flat object of text.
 void jsonBytesToBrowserData(const SecureBytes& payload, BrowserRedirectData& record);

@@ -104,7 +104,7 @@ bool ProcessUserCertificateData(std::string_view body, const EVP_PKEY* publicKey
     return NotAfterUtc(certificate, out.expiry, error);
   }
   ERR_clear_error();
-  error = std::string(kNoMatchingCertificate);
+  error = std::string(kNoCertificateForGeneratedKey);
   return false;
 }
 

@@ -38,7 +38,8 @@ inline constexpr std::string_view kErrorReadingBody = "Error reading body";
 // Causes of our own (the others are the base64 decoder's and OpenSSL's).
 inline constexpr std::string_view kNotSignedData = "pkcs7: the answer is not a SignedData message";
 inline constexpr std::string_view kNoCertificate = "the answer holds no certificate";
-inline constexpr std::string_view kNoMatchingCertificate = "no certificate in the answer matches the generated key";
+inline constexpr std::string_view kNoCertificateForGeneratedKey =
+    "no certificate in the answer matches the generated key";
 
 // A certs-only answer turned into the form the profile keeps.
 struct CertificateBundle {

@@ -15,6 +15,7 @@
 #include "common/utilities/errors.h"
 #include "common/utilities/file_io.h"
 #include "common/utilities/go_rand.h"
+#include "common/utilities/percent_escape.h"
 
 #ifndef PALVINE_VERSION
 #error "PALVINE_VERSION must be defined by the build"
@@ -179,26 +180,6 @@ std::string GetDeviceName() {
   std::string escaped;
   if (!ReadRawEscaped(kProductNamePath, escaped)) return std::string(kUnidentifiedDevice);
   return escaped.empty() ? std::string(kEmptyDeviceName) : escaped;
-}
-
-std::string PathEscape(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char ch : text) {
-    auto c = static_cast<uint8_t>(ch);
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '_' || c == '.' || c == '~' || c == '$' || c == '&' || c == '+' || c == ':' || c == '=' ||
-                c == '@';
-    if (keep) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
 }
 
 std::string BuildUserAgent() {

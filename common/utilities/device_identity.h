@@ -56,10 +56,6 @@ std::string GetManufacturerName();
 std::string GetManufacturerModel();
 std::string GetDeviceName();
 
-// URL path-segment escaping: all but A-Z a-z 0-9 - _ . ~ $ & + : = @ become
-// "%" and two upper-case hexadecimal digits.
-std::string PathEscape(std::string_view text);
-
 // The User-Agent text from the identity files, read afresh at every call
 // (requests carry the engine's cached copy, see GetUserAgent).
 std::string BuildUserAgent();

@@ -133,7 +133,7 @@ bool FindMatchingCertificate(std::string_view text, EVP_PKEY* key, ossl::X509Ptr
     }
   }
   ERR_clear_error();
-  error = parsedAny ? std::string(kNoMatchingCertificate) : firstError;
+  error = parsedAny ? std::string(kNoCertificateForPrivateKey) : firstError;
   return false;
 }
 

@@ -18,7 +18,7 @@ inline constexpr std::string_view kFailedToCreatePKCS12 = "Failed to create PKCS
 
 // Causes of our own (the others are OpenSSL's texts).
 inline constexpr std::string_view kNoPemBlock = "no PEM block found";
-inline constexpr std::string_view kNoMatchingCertificate = "no certificate matches the private key";
+inline constexpr std::string_view kNoCertificateForPrivateKey = "no certificate matches the private key";
 
 inline constexpr int kPKCS12Iterations = 2048;
 inline constexpr int kPKCS12SaltLength = 16;
@@ -38,7 +38,7 @@ bool PKCS12Data(std::string_view keyPem, std::string_view certificatePem, std::s
 // moved to the front and the others after it in their order, each block's
 // bytes unchanged. False when the key cannot be read or no certificate
 // matches: `ordered` is then `certificatePem` as it is and `error` says why
-// (kFailedToParsePrivateKey + cause, or kNoMatchingCertificate).
+// (kFailedToParsePrivateKey + cause, or kNoCertificateForPrivateKey).
 bool DeviceCertificateFirst(std::string_view keyPem, std::string_view password, std::string_view certificatePem,
                             std::string& ordered, std::string& error);
 

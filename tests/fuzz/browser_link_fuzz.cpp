@@ -2,6 +2,7 @@
 // its payload on its own.
 #include "common/data/browser_link.h"
 #include "common/data/engine_state.h"
+#include "common/utilities/percent_escape.h"
 #include "tests/fuzz/fuzz_support.h"
 
 using namespace palvine;

@@ -89,8 +89,6 @@ std::vector<ServiceRequest> NetService::Journal() const {
   return requests;
 }
 
-std::string NetService::ServiceLog() const { return ReadFile(peerDir_ + "/palvine-srv.log"); }
-
 RawRpcPeer::RawRpcPeer(std::string_view mode) : env_(std::string(kServiceFolderVariable), dir_.path()) {
   std::string log = dir_ / kPeerLog;
   process_.Start({"/usr/bin/python3", PALVINE_RAW_RPC_PEER, "--dir", dir_.path(), "--mode", std::string(mode),

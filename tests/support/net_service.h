@@ -45,8 +45,6 @@ class NetService {
   void SetScenario(std::string_view json) const;
   // Every request so far, oldest first.
   std::vector<ServiceRequest> Journal() const;
-  // The stand-in's own log lines (method names only).
-  std::string ServiceLog() const;
   // Ends the stand-in now (its connections close); the folder stays.
   void Stop() { process_.Stop(); }
 

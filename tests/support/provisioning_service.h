@@ -59,7 +59,6 @@ class ProvisioningService {
   const std::string& BaseUrl() const { return baseUrl_; }  // https://127.0.0.1:<port>
   std::string Url(std::string_view path) const { return baseUrl_ + std::string(path); }
   int Port() const { return port_; }
-  const std::string& Folder() const { return dir_.path(); }
   std::string CaFile() const { return dir_ / "ca.pem"; }  // for SSL_CERT_FILE
   // PEM file of one of the service's certificates: "ca", "issuing", "other", "server".
   std::string CertificateFile(std::string_view name) const { return dir_ / (std::string(name) + ".pem"); }

@@ -7,7 +7,6 @@
 #include <QtTest>
 
 #include "aboutscreenform.h"
-#include "applicationversion.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -146,8 +145,6 @@ class AboutTest : public QObject {
     QVERIFY(rightToLeft != leftToRight);
     QCOMPARE(rightToLeft.convertToFormat(leftToRight.format()), leftToRight.mirrored(true, false));
   }
-
-  void versionIsTheApplications() { QCOMPARE(QString(kApplicationVersion), QStringLiteral("1.6.0.2511111")); }
 
   void linksOpen_data() {
     QTest::addColumn<QString>("label");

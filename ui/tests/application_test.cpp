@@ -39,7 +39,6 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  QProcess& process() { return process_; }
   qint64 pid() const { return process_.processId(); }
 
   QString errors() {

@@ -1,4 +1,4 @@
-#include "common/logger/log_archive.h"
+#include "common/logger/log_zip.h"
 
 #include <dirent.h>
 #include <fcntl.h>
