@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -131,7 +130,7 @@ void MainWindow::showScreen(int screen) {
   // may switch screens itself, and that later switch must win.
   mPreviousScreen = mCurrentScreen;
   mCurrentScreen = screen;
-  qDebug("palvine: screen %d shown", screen);
+  qCDebug(lcWindow, "palvine: screen %d shown", screen);
   for (int i = ScreenInitial; i <= ScreenAbout; ++i) {
     if (mCurrentScreen != screen) return;
     setScreenVisible(i, i == screen);
@@ -237,7 +236,7 @@ void MainWindow::announceWidget(QWidget* widget) {
   const QString text = parts.join(QStringLiteral(". "));
   widget->setAccessibleName(text);
   widget->setFocus(Qt::ActiveWindowFocusReason);
-  qDebug() << "Announcing" << text;
+  qCDebug(lcWindow) << "Announcing" << text;
 }
 
 QString MainWindow::accessibleTextOf(QWidget* widget) {
@@ -255,7 +254,7 @@ QString MainWindow::accessibleTextOf(QWidget* widget) {
     return QString();  // their labels are visited on their own
   }
   if (widget->inherits("StepAreaForm")) return widget->accessibleName();
-  qDebug() << "Not announced:" << widget->metaObject()->className();
+  qCDebug(lcWindow) << "Not announced:" << widget->metaObject()->className();
   return QString();
 }
 
@@ -310,7 +309,7 @@ void MainWindow::cancelPendingQuit() {
   // earlier no longer holds.
   mQuitPending = false;
   mLogSender->cancelClose();
-  qDebug("palvine: pending quit cancelled by a link");
+  qCDebug(lcWindow, "palvine: pending quit cancelled by a link");
 }
 
 void MainWindow::closeIfWorkEnded() {
@@ -360,7 +359,7 @@ void MainWindow::stopProgressTimer() {
 }
 
 void MainWindow::finishAdd() {
-  qDebug("palvine: add ended");
+  qCDebug(lcWindow, "palvine: add ended");
   setBusy(BusyState::Idle);
 }
 
@@ -373,7 +372,7 @@ void MainWindow::startAddProfile() {
   stopProgressTimer();
   ui->tabProcessingScreen->reset();
   announceWidget(ui->tabProcessingScreen);
-  qDebug("palvine: add started");
+  qCDebug(lcWindow, "palvine: add started");
   // The engine makes a new add wait for the end of the previous one: never
   // on this thread.
   const QByteArray link = mProvisioningUrl.toLatin1();
@@ -431,7 +430,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // The instance lock and the params watcher stay meanwhile.
   if (mBusy != BusyState::Idle || mLogSender->running()) {
     event->ignore();
-    if (!mQuitPending) qDebug("palvine: window hidden until the running work ends");
+    if (!mQuitPending) qCDebug(lcWindow, "palvine: window hidden until the running work ends");
     mQuitPending = true;
     mHiddenToClose = true;
     hide();
@@ -611,9 +610,9 @@ bool MainWindow::storedProfileAt(int index, const char* flow) {
 
 bool MainWindow::refreshProfile(int index) {
   runBehindSpinner(QStringLiteral("Refreshing profile. "), [index] {
-    qDebug("palvine: Lib_ProfileRefresh(%d) begins", index);
+    qCDebug(lcWindow, "palvine: Lib_ProfileRefresh(%d) begins", index);
     Lib_ProfileRefresh(index);
-    qDebug("palvine: Lib_ProfileRefresh(%d) ends", index);
+    qCDebug(lcWindow, "palvine: Lib_ProfileRefresh(%d) ends", index);
   });
   char* detail = nullptr;
   Lib_ProfileAddStatusDetail(&detail);
@@ -628,11 +627,11 @@ bool MainWindow::deleteProfile(int index) {
   runBehindSpinner(
       QStringLiteral("Deleting profile. "),
       [index, &deleted] {
-        qDebug("palvine: Lib_ProfileDelete(%d) begins", index);
+        qCDebug(lcWindow, "palvine: Lib_ProfileDelete(%d) begins", index);
         char* out = nullptr;
         Lib_ProfileDelete(index, &out);
         deleted = TakeResult(out);
-        qDebug("palvine: Lib_ProfileDelete(%d) ends", index);
+        qCDebug(lcWindow, "palvine: Lib_ProfileDelete(%d) ends", index);
       },
       // The old cards carry the indices from before the delete: replaced
       // before a click can reach one of them.
@@ -653,11 +652,11 @@ bool MainWindow::deleteProfile(int index) {
 bool MainWindow::revokeCertificate(int index, const char* deviceIdentifier) {
   bool revoked = false;
   runBehindSpinner(QStringLiteral("Revoking certificate. "), [index, deviceIdentifier, &revoked] {
-    qDebug("palvine: Lib_RevokeCertificate(%d) begins", index);
+    qCDebug(lcWindow, "palvine: Lib_RevokeCertificate(%d) begins", index);
     char* out = nullptr;
     Lib_RevokeCertificate(index, deviceIdentifier, &out);
     revoked = TakeResult(out);
-    qDebug("palvine: Lib_RevokeCertificate(%d) ends", index);
+    qCDebug(lcWindow, "palvine: Lib_RevokeCertificate(%d) ends", index);
   });
   if (revoked) {
     WINDOW_LOG(kLogInfo, QStringLiteral("Revoked certificate"));
@@ -686,7 +685,7 @@ void MainWindow::setupParamsWatcher() {
   mParamsWatcher->addPath(QFileInfo(path).absolutePath());
   connect(mParamsWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onAnotherInstanceLaunched);
   connect(mParamsWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onDataFolderChanged);
-  qDebug("palvine: watching the params file");
+  qCDebug(lcWindow, "palvine: watching the params file");
 }
 
 void MainWindow::onDataFolderChanged() {
@@ -723,7 +722,7 @@ void MainWindow::onAnotherInstanceLaunched(QString path) {
       takeLink(link);
     } else {
       mPendingUrl = link;
-      qDebug("palvine: link kept until the window is idle");
+      qCDebug(lcWindow, "palvine: link kept until the window is idle");
     }
   }
   raise();
@@ -742,7 +741,7 @@ void MainWindow::takeLink(const QString& link) {
     show();
   }
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  qDebug("palvine: link taken over");
+  qCDebug(lcWindow, "palvine: link taken over");
   showScreen(ScreenInitial);
 }
 

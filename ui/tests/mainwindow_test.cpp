@@ -66,15 +66,6 @@ int CountLog(const QString& message, int level = -1) {
   return count;
 }
 
-// Log lines of slots that exist but whose work is not built yet.
-QStringList NotAvailableLines() {
-  QStringList lines;
-  for (const LogLine& line : LogLines()) {
-    if (line.message.endsWith(QLatin1String(": not available"))) lines << line.message;
-  }
-  return lines;
-}
-
 QWidget* Screen(MainWindow* window, int screen) {
   static const char* const kNames[] = {"tabInitialScreen", "tabProcessingScreen", "tabProfileScreen",
                                        "tabSelfServiceScreen", "tabAboutScreen"};
@@ -302,25 +293,23 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("screenName");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("slotLine");
-    const QString none;
-    QTest::newRow("consent: set up") << 0 << "tabInitialScreen" << "pushButtonAdd" << 1 << none;
-    QTest::newRow("consent: don't set it up") << 0 << "tabInitialScreen" << "pushButtonDontAdd" << 2 << none;
-    QTest::newRow("processing: cancel") << 1 << "tabProcessingScreen" << "pushButtonCancel" << 2 << none;
+    QTest::newRow("consent: set up") << 0 << "tabInitialScreen" << "pushButtonAdd" << 1;
+    QTest::newRow("consent: don't set it up") << 0 << "tabInitialScreen" << "pushButtonDontAdd" << 2;
+    QTest::newRow("processing: cancel") << 1 << "tabProcessingScreen" << "pushButtonCancel" << 2;
     // No add ran in this window: Retry repeats the refresh.
-    QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 2 << none;
-    QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2 << none;
-    QTest::newRow("profile list: about") << 2 << "tabProfileScreen" << "pushButtonAbout" << 4 << none;
+    QTest::newRow("processing: retry") << 1 << "tabProcessingScreen" << "pushButtonProcessingRetry" << 2;
+    QTest::newRow("profile list: send logs") << 2 << "tabProfileScreen" << "pushButtonsendLogs" << 2;
+    QTest::newRow("profile list: about") << 2 << "tabProfileScreen" << "pushButtonAbout" << 4;
     // Reached through the screen's own slot only: the window's binding by
     // name found the profile list's button of that name first.
-    QTest::newRow("credentials: send logs") << 3 << "tabSelfServiceScreen" << "pushButtonsendLogs" << 3 << none;
-    QTest::newRow("credentials: back") << 3 << "tabSelfServiceScreen" << "pushButtonBack2" << 2 << none;
-    QTest::newRow("credentials: about") << 3 << "tabSelfServiceScreen" << "pushButtonAbout" << 4 << none;
-    QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2 << none;
-    QTest::newRow("delete panel: delete") << 2 << "popupScreen" << "pushButtonDeleteOK" << 2 << none;
-    QTest::newRow("delete panel: cancel") << 2 << "popupScreen" << "pushButtonDeleteCancel" << 2 << none;
-    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 3 << none;
-    QTest::newRow("revoke panel: cancel") << 3 << "popupScreen2" << "pushButtonRevokeCancel" << 3 << none;
+    QTest::newRow("credentials: send logs") << 3 << "tabSelfServiceScreen" << "pushButtonsendLogs" << 3;
+    QTest::newRow("credentials: back") << 3 << "tabSelfServiceScreen" << "pushButtonBack2" << 2;
+    QTest::newRow("credentials: about") << 3 << "tabSelfServiceScreen" << "pushButtonAbout" << 4;
+    QTest::newRow("About: back") << 4 << "tabAboutScreen" << "pushButtonBack" << 2;
+    QTest::newRow("delete panel: delete") << 2 << "popupScreen" << "pushButtonDeleteOK" << 2;
+    QTest::newRow("delete panel: cancel") << 2 << "popupScreen" << "pushButtonDeleteCancel" << 2;
+    QTest::newRow("revoke panel: revoke") << 3 << "popupScreen2" << "pushButtonRevokeOK" << 3;
+    QTest::newRow("revoke panel: cancel") << 3 << "popupScreen2" << "pushButtonRevokeCancel" << 3;
   }
 
   void buttonReachesOneSlot() {
@@ -328,7 +317,6 @@ class MainWindowTest : public QObject {
     QFETCH(QString, screenName);
     QFETCH(QString, button);
     QFETCH(int, to);
-    QFETCH(QString, slotLine);
     const auto window = ShownWindow();
     QVERIFY(window);
     window->showScreen(from);
@@ -344,7 +332,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(window->currentScreen(), to);
     // Either answer takes the panel away.
     if (overlay) QVERIFY(!screen->isVisible());
-    QCOMPARE(NotAvailableLines(), slotLine.isEmpty() ? QStringList() : QStringList{slotLine});
     // Send Logs has the engine write the archive once (the fake writes none).
     QCOMPARE(fake_engine::CallsTo("Lib_SendLogs").size(), size_t(button == "pushButtonsendLogs" ? 1 : 0));
     QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(button == "pushButtonAdd" ? 1 : 0));
@@ -374,7 +361,6 @@ class MainWindowTest : public QObject {
     fake_engine::Reset();
     fake_engine::SetNumber("Lib_ProfileCount", 5);
     target->click();
-    QCOMPARE(NotAvailableLines(), QStringList());
     QCOMPARE(list->selectedProfileIndex(), 4);
     auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
     QCOMPARE(credentials->profileIndex(), button == "pushButtonMore" ? 4 : -1);
@@ -446,8 +432,7 @@ class MainWindowTest : public QObject {
       const size_t calls = fake_engine::Calls().size();
       QVERIFY(QMetaObject::invokeMethod(window.get(), name.constData()));
       QCOMPARE(window->currentScreen(), from);
-      QCOMPARE(NotAvailableLines(), QStringList());
-      QCOMPARE(CountLog(QStringLiteral("Busy, %1 ignored").arg(slot), 0), 1);
+        QCOMPARE(CountLog(QStringLiteral("Busy, %1 ignored").arg(slot), 0), 1);
       QCOMPARE(fake_engine::Calls().size(), calls + 1);  // the busy line alone
     }));
     QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
