@@ -302,6 +302,49 @@ class AddFlowTest : public QObject {
     }
   }
 
+  // Retry after a failure shows a clean ring at once, also while the engine
+  // holds the new add's start for the failed one's last post: no arc, no
+  // failed step, the welcome texts.
+  void retryStartsFromACleanScreen_data() {
+    QTest::addColumn<int>("code");
+    QTest::newRow("first step") << -29;
+    QTest::newRow("second step") << -49;
+    QTest::newRow("third step") << -89;
+  }
+
+  void retryStartsFromACleanScreen() {
+    QFETCH(int, code);
+    failAdd(code);
+    QVERIFY(mSteps->failedStep() != 0);
+    QCOMPARE(mRing->angle(), code);
+    fake_engine::Hold("Lib_ProfileAddAsync");
+    int angle = 1;
+    int failedStep = -1;
+    int steps = -1;
+    bool ringShown = false;
+    QString welcome;
+    QTimer::singleShot(0, mWindow.get(), [&] {
+      if (fake_engine::WaitForCalls("Lib_ProfileAddAsync", 2)) {
+        QCoreApplication::processEvents();
+        angle = mRing->angle();
+        failedStep = mSteps->failedStep();
+        steps = mSteps->progress();
+        ringShown = mRing->isVisible() && !mProcessing->findChild<QWidget*>("widgetProgressAreaFailed")->isVisible();
+        welcome = mRing->findChild<QLabel*>(QStringLiteral("successLabel"))->text();
+      }
+      fake_engine::Release("Lib_ProfileAddAsync");
+    });
+    QAbstractButton* retry = button("tabProcessingScreen", "pushButtonProcessingRetry");
+    QVERIFY(retry);
+    retry->click();
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(2));
+    QCOMPARE(angle, 0);
+    QCOMPARE(failedStep, 0);
+    QCOMPARE(steps, 0);
+    QVERIFY(ringShown);
+    QCOMPARE(welcome, QStringLiteral("Welcome!"));
+  }
+
   // While the engine holds the add's start (the previous add's last post),
   // the window keeps serving its timers, polls nothing yet, and a second Set
   // up starts nothing.
