@@ -11,13 +11,17 @@
 #include <memory>
 
 #include "aboutscreenform.h"
+#include "buttonpalvineform.h"
 #include "cardslider.h"
+#include "focusmark.h"
 #include "fake_engine.h"
 #include "iconbutton.h"
 #include "initialscreenform.h"
+#include "mainwindow.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "returnkey.h"
+#include "selfserviceform.h"
 #include "selfserviceitemform.h"
 #include "ui_test_support.h"
 
@@ -230,6 +234,27 @@ class KeyboardTest : public QObject {
     elsewhere->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(elsewhere->hasFocus());
     QCOMPARE(RenderOnWhite(target), unfocused);
+  }
+
+  // The orange buttons' mark is white along the edge, clear on the orange.
+  void orangeButtonMark() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QPushButton(QStringLiteral("elsewhere"), &window);
+    auto* orange = new ButtonPalvineForm(&window);
+    orange->setText(QStringLiteral("Set up network profile"));
+    orange->setMinimumHeight(40);
+    layout->addWidget(elsewhere);
+    layout->addWidget(orange);
+    QVERIFY(ShowActive(&window));
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QPoint edge(FocusMark::kWidth, orange->height() / 2);
+    const QColor unfocused = RenderOnWhite(orange).pixelColor(edge);
+    QVERIFY2(unfocused.green() < 200, qPrintable(unfocused.name()));  // orange
+    QVERIFY(TabTo(orange));
+    const QColor focused = RenderOnWhite(orange).pixelColor(edge);
+    QVERIFY2(focused.red() > 240 && focused.green() > 240 && focused.blue() > 240, qPrintable(focused.name()));
   }
 
   // Focus given by the mouse leaves no mark, as Qt's own frames do.
