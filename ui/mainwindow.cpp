@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +34,7 @@
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "selfserviceform.h"
+#include "selfserviceitemform.h"
 #include "ui_mainwindow.h"
 #include "worker.h"
 
@@ -95,6 +98,10 @@ MainWindow::MainWindow(QWidget* parent)
   mAddSuccessTimer->setSingleShot(true);
   connect(mAddSuccessTimer, &QTimer::timeout, this, &MainWindow::on_AddProfileSuccess);
   ui->setupUi(this);
+  // Whatever holds the focus: the cards and the overlays' panels would
+  // otherwise each need their own.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &MainWindow::escapePressed);
   // Reloads wait for idle: cards are never removed inside a nested loop.
   ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
   setFixedSize(size());
@@ -130,7 +137,14 @@ void MainWindow::showScreen(int screen) {
   // may switch screens itself, and that later switch must win.
   mPreviousScreen = mCurrentScreen;
   mCurrentScreen = screen;
+  ++mScreenShows;
   qCDebug(lcWindow, "palvine: screen %d shown", screen);
+  // A focus left in the screen that hides would pass on along the focus
+  // chain, into a card of the list shown, which scrolls itself into view:
+  // parked on the window instead.
+  if (QWidget* focus = QApplication::focusWidget(); focus && ui->centralwidget->isAncestorOf(focus)) {
+    ui->centralwidget->setFocus(Qt::OtherFocusReason);
+  }
   for (int i = ScreenInitial; i <= ScreenAbout; ++i) {
     if (mCurrentScreen != screen) return;
     setScreenVisible(i, i == screen);
@@ -166,10 +180,24 @@ void MainWindow::setScreenVisible(int screen, bool visible) {
 }
 
 void MainWindow::scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type) {
+  auto* timer = new QTimer(this);
+  timer->setObjectName(QStringLiteral("announcementTimer"));
+  timer->setSingleShot(true);
+  timer->setTimerType(type);
   QPointer<QWidget> target(widget);
-  QTimer::singleShot(ms, type, this, [target] {
-    if (gMainWindow && target) gMainWindow->announceWidget(target);
+  const quint64 shows = mScreenShows;
+  connect(timer, &QTimer::timeout, this, [this, timer, target, shows] {
+    timer->deleteLater();
+    if (!target) return;
+    // Taking the focus would pull it from under an open question or the
+    // spinner, or read out a screen the person has left.
+    if (shows != mScreenShows || ui->popupScreen->isVisible() || ui->popupScreen2->isVisible()) {
+      qCDebug(lcWindow) << "Announcement dropped:" << target->objectName();
+      return;
+    }
+    announceWidget(target);
   });
+  timer->start(ms);
 }
 
 void MainWindow::showToast(const QString& text, int ms) {
@@ -180,6 +208,8 @@ void MainWindow::showToast(const QString& text, int ms) {
   toast->setWordWrap(true);
   toast->setStyleSheet(QLatin1String(kToastStyle));
   toast->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Never in the way: clicks reach what lies beneath.
+  toast->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* effect = new QGraphicsOpacityEffect(toast);
   effect->setOpacity(0.8);
   toast->setGraphicsEffect(effect);
@@ -198,7 +228,7 @@ void MainWindow::showToast(const QString& text, int ms) {
   const int h = qMax(wrapped.height() + 20, toast->heightForWidth(w));
   toast->setGeometry((windowWidth - w) / 2, windowHeight - h - 20, w, h);
 
-  auto* timer = new QTimer(this);
+  auto* timer = new QTimer(toast);
   timer->setSingleShot(true);
   connect(timer, &QTimer::timeout, toast, [toast, effect, timer] {
     auto* fade = new QPropertyAnimation(effect, "opacity", toast);
@@ -212,6 +242,13 @@ void MainWindow::showToast(const QString& text, int ms) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   });
   timer->start(ms);
+}
+
+void MainWindow::dismissToasts() {
+  for (QLabel* toast : findChildren<QLabel*>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly)) {
+    toast->hide();
+    toast->deleteLater();
+  }
 }
 
 void MainWindow::setAccessibilityCheck(std::function<bool()> check) { mAccessibilityCheck = std::move(check); }
@@ -287,11 +324,14 @@ void MainWindow::setBusy(BusyState state) {
   // Later, from the event loop: the flow that ended the busy state finishes
   // first. A kept link wins over a pending quit.
   if (!mPendingUrl.isEmpty()) {
-    QTimer::singleShot(0, this, &MainWindow::showPendingLink);
+    // After an add's success step, which shows the link when it ends.
+    if (!successStepRunning()) QTimer::singleShot(0, this, &MainWindow::showPendingLink);
   } else if (mQuitPending) {
     QTimer::singleShot(0, this, &MainWindow::closeIfWorkEnded);
   }
 }
+
+bool MainWindow::successStepRunning() const { return mAddSuccessTimer->isActive() && !mHiddenToClose; }
 
 void MainWindow::showPendingLink() {
   if (mBusy != BusyState::Idle || mPendingUrl.isEmpty()) return;
@@ -420,8 +460,11 @@ void MainWindow::on_pushButtonCancel_clicked() {
 }
 
 void MainWindow::on_AddProfileSuccess() {
+  ui->tabProfileScreen->revealNewestCard();
   showScreen(ScreenProfiles);
   showReconnectToast();
+  // A link handed over meanwhile follows the add's outcome.
+  if (!mPendingUrl.isEmpty()) showPendingLink();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -520,12 +563,45 @@ void MainWindow::on_pushButtonDeleteCancel_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabProfileScreen->enableKeyboardFocus();
   ui->popupScreen->hide();
+  returnFocusToOpener();
 }
 
 void MainWindow::on_pushButtonRevokeCancel_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabSelfServiceScreen->enableKeyboardFocus();
   ui->popupScreen2->hide();
+  returnFocusToOpener();
+}
+
+void MainWindow::returnFocusToOpener() {
+  // Else Qt passes the focus on to the first card of the list.
+  if (mPanelOpener && mPanelOpener->isVisible() && mPanelOpener->isEnabled()) {
+    mPanelOpener->setFocus(Qt::OtherFocusReason);
+  }
+  mPanelOpener = nullptr;
+}
+
+void MainWindow::escapePressed() {
+  RETURN_WHILE_BUSY();
+  if (ui->popupScreen->isVisible()) {
+    on_pushButtonDeleteCancel_clicked();
+  } else if (ui->popupScreen2->isVisible()) {
+    on_pushButtonRevokeCancel_clicked();
+  } else if (mCurrentScreen == ScreenProfiles) {
+    for (ProfileItemForm* card : ui->tabProfileScreen->cards()) {
+      if (card->isOpen()) card->toggleOptions(false);
+    }
+  } else if (mCurrentScreen == ScreenSelfService) {
+    bool closed = false;
+    for (SelfServiceItemForm* card : ui->tabSelfServiceScreen->cards()) {
+      if (!card->isExpanded()) continue;
+      card->animateOptions(false);
+      closed = true;
+    }
+    if (!closed) on_pushButtonBack2_clicked();
+  } else if (mCurrentScreen == ScreenAbout) {
+    on_pushButtonBack_clicked();
+  }
 }
 
 void MainWindow::pushButtonRefreshClicked() {
@@ -551,22 +627,27 @@ void MainWindow::pushButtonRefreshClicked() {
 
 void MainWindow::pushButtonDeleteClicked() {
   RETURN_WHILE_BUSY();
+  mPanelOpener = QApplication::focusWidget();
   ui->tabProfileScreen->disableKeyboardFocus();
   showDeleteConfirmation();
 }
 
 void MainWindow::pushButtonRevokeClicked() {
   RETURN_WHILE_BUSY();
+  mPanelOpener = QApplication::focusWidget();
   ui->tabSelfServiceScreen->disableKeyboardFocus();
   showRevokeConfirmation();
 }
 
 void MainWindow::showDeleteConfirmation() {
+  // A toast would lie over the panel's buttons.
+  dismissToasts();
   ui->popupScreen->showConfirmation(true);
   QCoreApplication::processEvents();
 }
 
 void MainWindow::showRevokeConfirmation() {
+  dismissToasts();
   if (selectedIsCurrentDevice()) {
     ui->popupScreen2->showRevokeCurrentDevice(true);
   } else {
@@ -718,7 +799,7 @@ void MainWindow::onAnotherInstanceLaunched(QString path) {
   }
   if (!link.isEmpty()) {
     cancelPendingQuit();
-    if (mBusy == BusyState::Idle) {
+    if (mBusy == BusyState::Idle && !successStepRunning()) {
       takeLink(link);
     } else {
       mPendingUrl = link;

@@ -379,28 +379,49 @@ class AddFlowTest : public QObject {
     QTRY_VERIFY(Polls() > 0);
   }
 
-  // A link handed over during the add waits; once the add has ended its
-  // consent screen shows and the success step no longer follows.
+  // A link handed over during the add waits. A failed add shows its consent
+  // screen once the add has ended; a successful one first plays its success
+  // step (the full ring with "All done", then the reconnect toast), also for
+  // a link that arrives during that step.
   void linkDuringTheAddShowsAfterIt_data() {
     QTest::addColumn<int>("code");
-    QTest::newRow("add succeeds") << 100;
-    QTest::newRow("add fails") << -49;
+    QTest::addColumn<bool>("duringSuccessStep");
+    QTest::newRow("add succeeds") << 100 << false;
+    QTest::newRow("add fails") << -49 << false;
+    QTest::newRow("link during the success step") << 100 << true;
   }
 
   void linkDuringTheAddShowsAfterIt() {
     QFETCH(int, code);
+    QFETCH(bool, duringSuccessStep);
     startAdd();
     fake_engine::SetProgress(40);
-    handOver(kSecondLink);
-    QVERIFY(mWindow->hasPendingLink());
-    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
-    QCOMPARE(mWindow->provisioningUrl(), QString(kLink));
+    if (!duringSuccessStep) {
+      handOver(kSecondLink);
+      QVERIFY(mWindow->hasPendingLink());
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
+      QCOMPARE(mWindow->provisioningUrl(), QString(kLink));
+    }
     fake_engine::SetText("Lib_ProfileAddStatusDetail", kFailed);
     fake_engine::SetProgress(code);
+    if (code == 100) {
+      QTRY_COMPARE(mWindow->busyState(), MainWindow::BusyState::Idle);
+      if (duringSuccessStep) handOver(kSecondLink);
+      QCoreApplication::processEvents();
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
+      QCOMPARE(mRing->angle(), 360);
+      QCOMPARE(mRing->findChild<QLabel*>(QStringLiteral("successLabel"))->text(),
+               QStringLiteral("All done. You're good to go!"));
+      QVERIFY(mWindow->hasPendingLink());
+      QVERIFY(successTimer()->isActive());
+      QCOMPARE(Toasts(mWindow.get()), QStringList());
+      successTimer()->start(0);  // the step's five seconds, cut short
+    }
     QTRY_COMPARE(mWindow->currentScreen(), int(MainWindow::ScreenInitial));
     QCOMPARE(mWindow->provisioningUrl(), QString(kSecondLink));
     QVERIFY(!mWindow->hasPendingLink());
     QVERIFY(!successTimer()->isActive());
+    QCOMPARE(Toasts(mWindow.get()), code == 100 ? QStringList{kReconnect} : QStringList());
   }
 
   // Closing while work runs hides the window; it closes only once that work
