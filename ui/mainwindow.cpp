@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 
 #include <QAccessible>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -468,6 +468,13 @@ void MainWindow::on_AddProfileSuccess() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A link kept for the end of the add's success step is never lost: its
+  // consent screen shows now instead.
+  if (mBusy == BusyState::Idle && !mPendingUrl.isEmpty()) {
+    event->ignore();
+    showPendingLink();
+    return;
+  }
   // Ending now would cut the engine's operation short, or kill the user's
   // mail client with the mail tool: hide, and close once the work has ended.
   // The instance lock and the params watcher stay meanwhile.

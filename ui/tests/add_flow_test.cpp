@@ -386,14 +386,18 @@ class AddFlowTest : public QObject {
   void linkDuringTheAddShowsAfterIt_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("duringSuccessStep");
-    QTest::newRow("add succeeds") << 100 << false;
-    QTest::newRow("add fails") << -49 << false;
-    QTest::newRow("link during the success step") << 100 << true;
+    QTest::addColumn<bool>("closed");  // the window closed during the success step
+    QTest::newRow("add succeeds") << 100 << false << false;
+    QTest::newRow("add fails") << -49 << false << false;
+    QTest::newRow("link during the success step") << 100 << true << false;
+    // The link is not lost: its consent screen shows at once.
+    QTest::newRow("closed during the success step") << 100 << false << true;
   }
 
   void linkDuringTheAddShowsAfterIt() {
     QFETCH(int, code);
     QFETCH(bool, duringSuccessStep);
+    QFETCH(bool, closed);
     startAdd();
     fake_engine::SetProgress(40);
     if (!duringSuccessStep) {
@@ -415,13 +419,20 @@ class AddFlowTest : public QObject {
       QVERIFY(mWindow->hasPendingLink());
       QVERIFY(successTimer()->isActive());
       QCOMPARE(Toasts(mWindow.get()), QStringList());
-      successTimer()->start(0);  // the step's five seconds, cut short
+      if (closed) {
+        QVERIFY(!mWindow->close());
+        QVERIFY(mWindow->isVisible());
+        QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenInitial));
+        QCOMPARE(CountLog(kClosed), 0);
+      } else {
+        successTimer()->start(0);  // the step's five seconds, cut short
+      }
     }
     QTRY_COMPARE(mWindow->currentScreen(), int(MainWindow::ScreenInitial));
     QCOMPARE(mWindow->provisioningUrl(), QString(kSecondLink));
     QVERIFY(!mWindow->hasPendingLink());
     QVERIFY(!successTimer()->isActive());
-    QCOMPARE(Toasts(mWindow.get()), code == 100 ? QStringList{kReconnect} : QStringList());
+    QCOMPARE(Toasts(mWindow.get()), code == 100 && !closed ? QStringList{kReconnect} : QStringList());
   }
 
   // Closing while work runs hides the window; it closes only once that work
