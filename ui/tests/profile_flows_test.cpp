@@ -579,7 +579,8 @@ class ProfileFlowsTest : public QObject {
     const int card = cardAt();
     QVERIFY(card >= 0);
 
-    fake_engine::SetText("Lib_SSCertificateList", away == "More without credentials" ? "not a list" : Credentials({{"a", false}}));
+    fake_engine::SetText("Lib_SSCertificateList",
+                         away == "More without credentials" ? "not a list" : Credentials({{"a", false}}));
     if (away == "reload, a card focused") {
       Card(window, card)->findChild<QWidget*>("widgetCard")->setFocus(Qt::TabFocusReason);
       ProfileList(window)->startRefreshTimer();
