@@ -85,9 +85,10 @@ peer_nm_call() { dbus-send --system --print-reply --dest=org.freedesktop.Network
 # Runs a command on a virtual X server of its own with a session bus and the
 # accessibility bus, as a desktop with a screen reader has them. -noreset:
 # the accessibility bus address lives on the root window, and a server reset
-# when the first client leaves would lose it.
+# when the first client leaves would lose it. The registry daemon started by
+# the launcher announces itself on standard output: not part of any report.
 with_accessible_display() {
   xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -noreset" \
-    dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately & exec "$@"' _ "$@" \
+    dbus-run-session -- bash -c '/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null & exec "$@"' _ "$@" \
     2> >(grep -v -e "^dbus-daemon" -e "XDG_RUNTIME_DIR" >&2)
 }

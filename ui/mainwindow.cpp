@@ -1,9 +1,9 @@
 #include "mainwindow.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -33,6 +34,7 @@
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "selfserviceform.h"
+#include "selfserviceitemform.h"
 #include "ui_mainwindow.h"
 #include "worker.h"
 
@@ -97,6 +99,10 @@ MainWindow::MainWindow(QWidget* parent)
   mAddSuccessTimer->setSingleShot(true);
   connect(mAddSuccessTimer, &QTimer::timeout, this, &MainWindow::on_AddProfileSuccess);
   ui->setupUi(this);
+  // Whatever holds the focus: the cards and the overlays' panels would
+  // otherwise each need their own.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &MainWindow::escapePressed);
   // Reloads wait for idle: cards are never removed inside a nested loop.
   ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
   setFixedSize(size());
@@ -132,7 +138,14 @@ void MainWindow::showScreen(int screen) {
   // may switch screens itself, and that later switch must win.
   mPreviousScreen = mCurrentScreen;
   mCurrentScreen = screen;
-  qDebug("palvine: screen %d shown", screen);
+  ++mScreenShows;
+  qCDebug(lcWindow, "palvine: screen %d shown", screen);
+  // A focus left in the screen that hides would pass on along the focus
+  // chain, into a card of the list shown, which scrolls itself into view:
+  // parked on the window instead.
+  if (QWidget* focus = QApplication::focusWidget(); focus && ui->centralwidget->isAncestorOf(focus)) {
+    ui->centralwidget->setFocus(Qt::OtherFocusReason);
+  }
   for (int i = ScreenInitial; i <= ScreenAbout; ++i) {
     if (mCurrentScreen != screen) return;
     setScreenVisible(i, i == screen);
@@ -168,10 +181,24 @@ void MainWindow::setScreenVisible(int screen, bool visible) {
 }
 
 void MainWindow::scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type) {
+  auto* timer = new QTimer(this);
+  timer->setObjectName(QStringLiteral("announcementTimer"));
+  timer->setSingleShot(true);
+  timer->setTimerType(type);
   QPointer<QWidget> target(widget);
-  QTimer::singleShot(ms, type, this, [target] {
-    if (gMainWindow && target) gMainWindow->announceWidget(target);
+  const quint64 shows = mScreenShows;
+  connect(timer, &QTimer::timeout, this, [this, timer, target, shows] {
+    timer->deleteLater();
+    if (!target) return;
+    // Taking the focus would pull it from under an open question or the
+    // spinner, or read out a screen the person has left.
+    if (shows != mScreenShows || ui->popupScreen->isVisible() || ui->popupScreen2->isVisible()) {
+      qCDebug(lcWindow) << "Announcement dropped:" << target->objectName();
+      return;
+    }
+    announceWidget(target);
   });
+  timer->start(ms);
 }
 
 void MainWindow::showToast(const QString& text, int ms) {
@@ -182,6 +209,8 @@ void MainWindow::showToast(const QString& text, int ms) {
   toast->setWordWrap(true);
   toast->setStyleSheet(QLatin1String(kToastStyle));
   toast->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Never in the way: clicks reach what lies beneath.
+  toast->setAttribute(Qt::WA_TransparentForMouseEvents);
   auto* effect = new QGraphicsOpacityEffect(toast);
   effect->setOpacity(0.8);
   toast->setGraphicsEffect(effect);
@@ -200,7 +229,7 @@ void MainWindow::showToast(const QString& text, int ms) {
   const int h = qMax(wrapped.height() + 20, toast->heightForWidth(w));
   toast->setGeometry((windowWidth - w) / 2, windowHeight - h - 20, w, h);
 
-  auto* timer = new QTimer(this);
+  auto* timer = new QTimer(toast);
   timer->setSingleShot(true);
   connect(timer, &QTimer::timeout, toast, [toast, effect, timer] {
     auto* fade = new QPropertyAnimation(effect, "opacity", toast);
@@ -214,6 +243,13 @@ void MainWindow::showToast(const QString& text, int ms) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   });
   timer->start(ms);
+}
+
+void MainWindow::dismissToasts() {
+  for (QLabel* toast : findChildren<QLabel*>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly)) {
+    toast->hide();
+    toast->deleteLater();
+  }
 }
 
 void MainWindow::setAccessibilityCheck(std::function<bool()> check) { mAccessibilityCheck = std::move(check); }
@@ -238,7 +274,7 @@ void MainWindow::announceWidget(QWidget* widget) {
   const QString text = parts.join(QStringLiteral(". "));
   widget->setAccessibleName(text);
   widget->setFocus(Qt::ActiveWindowFocusReason);
-  qDebug() << "Announcing" << text;
+  qCDebug(lcWindow) << "Announcing" << text;
 }
 
 QString MainWindow::accessibleTextOf(QWidget* widget) {
@@ -256,7 +292,7 @@ QString MainWindow::accessibleTextOf(QWidget* widget) {
     return QString();  // their labels are visited on their own
   }
   if (widget->inherits("StepAreaForm")) return widget->accessibleName();
-  qDebug() << "Not announced:" << widget->metaObject()->className();
+  qCDebug(lcWindow) << "Not announced:" << widget->metaObject()->className();
   return QString();
 }
 
@@ -289,11 +325,14 @@ void MainWindow::setBusy(BusyState state) {
   // Later, from the event loop: the flow that ended the busy state finishes
   // first. A kept link wins over a pending quit.
   if (!mPendingUrl.isEmpty()) {
-    QTimer::singleShot(0, this, &MainWindow::showPendingLink);
+    // After an add's success step, which shows the link when it ends.
+    if (!successStepRunning()) QTimer::singleShot(0, this, &MainWindow::showPendingLink);
   } else if (mQuitPending) {
     QTimer::singleShot(0, this, &MainWindow::closeIfWorkEnded);
   }
 }
+
+bool MainWindow::successStepRunning() const { return mAddSuccessTimer->isActive() && !mHiddenToClose; }
 
 void MainWindow::showPendingLink() {
   if (mBusy != BusyState::Idle || mPendingUrl.isEmpty()) return;
@@ -311,7 +350,7 @@ void MainWindow::cancelPendingQuit() {
   // earlier no longer holds.
   mQuitPending = false;
   mLogSender->cancelClose();
-  qDebug("palvine: pending quit cancelled by a link");
+  qCDebug(lcWindow, "palvine: pending quit cancelled by a link");
 }
 
 void MainWindow::closeIfWorkEnded() {
@@ -361,7 +400,7 @@ void MainWindow::stopProgressTimer() {
 }
 
 void MainWindow::finishAdd() {
-  qDebug("palvine: add ended");
+  qCDebug(lcWindow, "palvine: add ended");
   setBusy(BusyState::Idle);
 }
 
@@ -374,7 +413,7 @@ void MainWindow::startAddProfile() {
   stopProgressTimer();
   ui->tabProcessingScreen->reset();
   announceWidget(ui->tabProcessingScreen);
-  qDebug("palvine: add started");
+  qCDebug(lcWindow, "palvine: add started");
   // The engine makes a new add wait for the end of the previous one: never
   // on this thread.
   const QByteArray link = mProvisioningUrl.toLatin1();
@@ -423,17 +462,27 @@ void MainWindow::on_pushButtonCancel_clicked() {
 }
 
 void MainWindow::on_AddProfileSuccess() {
+  ui->tabProfileScreen->revealNewestCard();
   showScreen(ScreenProfiles);
   showReconnectToast();
+  // A link handed over meanwhile follows the add's outcome.
+  if (!mPendingUrl.isEmpty()) showPendingLink();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A link kept for the end of the add's success step is never lost: its
+  // consent screen shows now instead.
+  if (mBusy == BusyState::Idle && !mPendingUrl.isEmpty()) {
+    event->ignore();
+    showPendingLink();
+    return;
+  }
   // Ending now would cut the engine's operation short, or kill the user's
   // mail client with the mail tool: hide, and close once the work has ended.
   // The instance lock and the params watcher stay meanwhile.
   if (mBusy != BusyState::Idle || mLogSender->running()) {
     event->ignore();
-    if (!mQuitPending) qDebug("palvine: window hidden until the running work ends");
+    if (!mQuitPending) qCDebug(lcWindow, "palvine: window hidden until the running work ends");
     mQuitPending = true;
     mHiddenToClose = true;
     hide();
@@ -519,12 +568,45 @@ void MainWindow::on_pushButtonDeleteCancel_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabProfileScreen->enableKeyboardFocus();
   ui->popupScreen->hide();
+  returnFocusToOpener();
 }
 
 void MainWindow::on_pushButtonRevokeCancel_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabSelfServiceScreen->enableKeyboardFocus();
   ui->popupScreen2->hide();
+  returnFocusToOpener();
+}
+
+void MainWindow::returnFocusToOpener() {
+  // Else Qt passes the focus on to the first card of the list.
+  if (mPanelOpener && mPanelOpener->isVisible() && mPanelOpener->isEnabled()) {
+    mPanelOpener->setFocus(Qt::OtherFocusReason);
+  }
+  mPanelOpener = nullptr;
+}
+
+void MainWindow::escapePressed() {
+  RETURN_WHILE_BUSY();
+  if (ui->popupScreen->isVisible()) {
+    on_pushButtonDeleteCancel_clicked();
+  } else if (ui->popupScreen2->isVisible()) {
+    on_pushButtonRevokeCancel_clicked();
+  } else if (mCurrentScreen == ScreenProfiles) {
+    for (ProfileItemForm* card : ui->tabProfileScreen->cards()) {
+      if (card->isOpen()) card->toggleOptions(false);
+    }
+  } else if (mCurrentScreen == ScreenSelfService) {
+    bool closed = false;
+    for (SelfServiceItemForm* card : ui->tabSelfServiceScreen->cards()) {
+      if (!card->isExpanded()) continue;
+      card->animateOptions(false);
+      closed = true;
+    }
+    if (!closed) on_pushButtonBack2_clicked();
+  } else if (mCurrentScreen == ScreenAbout) {
+    on_pushButtonBack_clicked();
+  }
 }
 
 void MainWindow::pushButtonRefreshClicked() {
@@ -552,22 +634,27 @@ void MainWindow::pushButtonRefreshClicked() {
 
 void MainWindow::pushButtonDeleteClicked() {
   RETURN_WHILE_BUSY();
+  mPanelOpener = QApplication::focusWidget();
   ui->tabProfileScreen->disableKeyboardFocus();
   showDeleteConfirmation();
 }
 
 void MainWindow::pushButtonRevokeClicked() {
   RETURN_WHILE_BUSY();
+  mPanelOpener = QApplication::focusWidget();
   ui->tabSelfServiceScreen->disableKeyboardFocus();
   showRevokeConfirmation();
 }
 
 void MainWindow::showDeleteConfirmation() {
+  // A toast would lie over the panel's buttons.
+  dismissToasts();
   ui->popupScreen->showConfirmation(true);
   QCoreApplication::processEvents();
 }
 
 void MainWindow::showRevokeConfirmation() {
+  dismissToasts();
   if (selectedIsCurrentDevice()) {
     ui->popupScreen2->showRevokeCurrentDevice(true);
   } else {
@@ -619,9 +706,9 @@ bool MainWindow::confirmChosenProfile(const ProfileIdentity& chosen, const char*
 std::optional<bool> MainWindow::refreshProfile(const ProfileIdentity& profile) {
   const int index = profile.index;
   const bool started = runBehindSpinner(QStringLiteral("Refreshing profile. "), profile, "Refresh", [index] {
-    qDebug("palvine: Lib_ProfileRefresh(%d) begins", index);
+    qCDebug(lcWindow, "palvine: Lib_ProfileRefresh(%d) begins", index);
     Lib_ProfileRefresh(index);
-    qDebug("palvine: Lib_ProfileRefresh(%d) ends", index);
+    qCDebug(lcWindow, "palvine: Lib_ProfileRefresh(%d) ends", index);
   });
   if (!started) return std::nullopt;
   char* detail = nullptr;
@@ -637,11 +724,11 @@ std::optional<bool> MainWindow::deleteProfile(const ProfileIdentity& profile) {
   const bool started = runBehindSpinner(
       QStringLiteral("Deleting profile. "), profile, "Delete",
       [index, &deleted] {
-        qDebug("palvine: Lib_ProfileDelete(%d) begins", index);
+        qCDebug(lcWindow, "palvine: Lib_ProfileDelete(%d) begins", index);
         char* out = nullptr;
         Lib_ProfileDelete(index, &out);
         deleted = OperationSucceeded(TakeEngineText(out));
-        qDebug("palvine: Lib_ProfileDelete(%d) ends", index);
+        qCDebug(lcWindow, "palvine: Lib_ProfileDelete(%d) ends", index);
       },
       // The old cards carry the indices from before the delete: replaced
       // before a click can reach one of them.
@@ -665,11 +752,11 @@ std::optional<bool> MainWindow::revokeCertificate(const ProfileIdentity& profile
   bool revoked = false;
   const bool started = runBehindSpinner(
       QStringLiteral("Revoking certificate. "), profile, "Revocation", [index, deviceIdentifier, &revoked] {
-        qDebug("palvine: Lib_RevokeCertificate(%d) begins", index);
+        qCDebug(lcWindow, "palvine: Lib_RevokeCertificate(%d) begins", index);
         char* out = nullptr;
         Lib_RevokeCertificate(index, deviceIdentifier, &out);
         revoked = OperationSucceeded(TakeEngineText(out));
-        qDebug("palvine: Lib_RevokeCertificate(%d) ends", index);
+        qCDebug(lcWindow, "palvine: Lib_RevokeCertificate(%d) ends", index);
       });
   if (!started) return std::nullopt;
   if (revoked) {
@@ -702,7 +789,7 @@ void MainWindow::setupParamsWatcher() {
   mParamsWatcher->addPath(QFileInfo(path).absolutePath());
   connect(mParamsWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onAnotherInstanceLaunched);
   connect(mParamsWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onDataFolderChanged);
-  qDebug("palvine: watching the params file");
+  qCDebug(lcWindow, "palvine: watching the params file");
 }
 
 void MainWindow::onDataFolderChanged() {
@@ -745,11 +832,11 @@ void MainWindow::onAnotherInstanceLaunched(QString path) {
   }
   if (!link.isEmpty()) {
     cancelPendingQuit();
-    if (mBusy == BusyState::Idle) {
+    if (mBusy == BusyState::Idle && !successStepRunning()) {
       takeLink(link);
     } else {
       mPendingUrl = link;
-      qDebug("palvine: link kept until the window is idle");
+      qCDebug(lcWindow, "palvine: link kept until the window is idle");
     }
   }
   raise();
@@ -768,7 +855,7 @@ void MainWindow::takeLink(const QString& link) {
     show();
   }
   setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-  qDebug("palvine: link taken over");
+  qCDebug(lcWindow, "palvine: link taken over");
   showScreen(ScreenInitial);
 }
 

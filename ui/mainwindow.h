@@ -7,6 +7,7 @@
 #define MAINWINDOW_H
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -110,9 +111,15 @@ class MainWindow : public QMainWindow {
   void takeLink(const QString& link);
   void setBusy(BusyState state);
   void showPendingLink();
+  // The full ring before the profile list, after a successful add.
+  bool successStepRunning() const;
   // True (and the refusal logged) while an engine operation runs.
   bool refuseWhileBusy(const char* slot, int line);
+  // Dropped when, at its time, another screen has been shown or an overlay
+  // (a confirmation, the spinner) shows.
   void scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type);
+  // Takes every toast away at once.
+  void dismissToasts();
   bool accessibilityActive() const;
 
   // One engine call on a worker behind the busy spinner, with `busyName` as
@@ -129,6 +136,11 @@ class MainWindow : public QMainWindow {
   void reloadIfStoreChanged();
   void showDeleteConfirmation();
   void showRevokeConfirmation();
+  // Cancels an open confirmation, else closes an open card, else goes back
+  // from the credential list and About.
+  void escapePressed();
+  // Back to the button that opened the confirmation, once it is answered.
+  void returnFocusToOpener();
   bool selectedIsCurrentDevice();
   // The flow's outcome for screen readers, on the central widget.
   void announceOutcome(const QString& text);
@@ -157,6 +169,9 @@ class MainWindow : public QMainWindow {
   QTimer* mAddSuccessTimer = nullptr;
   std::function<bool()> mAccessibilityCheck;
   LogSender* mLogSender = nullptr;
+  // Counts the screens shown: a deferred announcement is for one of them.
+  quint64 mScreenShows = 0;
+  QPointer<QWidget> mPanelOpener;
 };
 
 // The one main window, set before its children are built; null once it is

@@ -34,6 +34,10 @@ void ProcessingScreenForm::reset() {
   ui->widgetProgressArea->setVisible(true);
   ui->widgetProgressAreaFailed->hide();
   ui->widgetProgressArea->setWelcomeMode(true);
+  // Nothing of the last run stays (its arc, its failed step's cross) while a
+  // new add waits for the engine to take it.
+  ui->widgetProgressArea->setProgressAngle(0);
+  ui->widgetStepArea->setProgress(0);
 }
 
 void ProcessingScreenForm::showAndAnnounce() {

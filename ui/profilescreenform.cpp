@@ -1,5 +1,6 @@
 #include "profilescreenform.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,9 +77,16 @@ void ProfileScreenForm::loadProfiles() {
     if (root.value(QLatin1String("count")).toDouble() >= 1) {
       clearProfileItems();
       QMainWindow* window = findMainWindow();
+      ProfileItemForm* newest = nullptr;
+      double newestUpdate = 0;
       for (const QJsonValue& entry : root.value(QLatin1String("profiles")).toArray()) {
         auto* card = new ProfileItemForm(mCardLayout->parentWidget());
         card->setProfile(entry.toObject());
+        const double updated = entry.toObject().value(QLatin1String("updated")).toDouble();
+        if (newest == nullptr || updated >= newestUpdate) {
+          newest = card;
+          newestUpdate = updated;
+        }
         if (!mKeyboardFocus) card->disableFocus();
         mCards.append(card);
         mCardLayout->addWidget(card);
@@ -91,6 +99,14 @@ void ProfileScreenForm::loadProfiles() {
       }
       ui->scrollArea->show();
       ui->widgetNoProfiles->hide();
+      if (mRevealNewest && newest && isVisible()) {
+        mRevealNewest = false;
+        // Shown and laid out first (the layout would show the cards later):
+        // a card not yet placed has no place to scroll to.
+        for (ProfileItemForm* card : qAsConst(mCards)) card->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ui->scrollArea->ensureWidgetVisible(newest, 0, 0);
+      }
     } else {
       // Not a profile list ("Error displaying profiles" included) or no
       // profile: the empty view; the old cards stay, hidden, until a list
@@ -101,7 +117,13 @@ void ProfileScreenForm::loadProfiles() {
   }
 }
 
+void ProfileScreenForm::revealNewestCard() { mRevealNewest = true; }
+
 void ProfileScreenForm::clearProfileItems() {
+  // A focus inside would hop from card to card as they are hidden, each
+  // scrolling itself into view: the list would end at its bottom.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && mCardLayout->parentWidget()->isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
   // deleteLater: a load runs from the reload timer and only while the window
   // is idle, never inside a card's own signal emission or a nested loop.
   while (!mCards.isEmpty()) {

@@ -47,6 +47,9 @@ class ProfileScreenForm : public QWidget {
   // engine call or a nested event loop runs. Unset, the screen counts as idle.
   void setBusyCheck(std::function<bool()> busy);
   QList<ProfileItemForm*> cards() const { return mCards; }
+  // The next load while shown scrolls the card updated last (a profile just
+  // added) into view.
+  void revealNewestCard();
 
   // A card asks to be the selected one: remember it, close every other card.
   void on_ProfileSelected(int i);
@@ -72,6 +75,7 @@ class ProfileScreenForm : public QWidget {
   int mReloadTimer = 0;
   std::function<bool()> mBusy;
   bool mKeyboardFocus = true;
+  bool mRevealNewest = false;
 };
 
 #endif  // PROFILESCREENFORM_H

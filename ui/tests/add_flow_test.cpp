@@ -302,6 +302,49 @@ class AddFlowTest : public QObject {
     }
   }
 
+  // Retry after a failure shows a clean ring at once, also while the engine
+  // holds the new add's start for the failed one's last post: no arc, no
+  // failed step, the welcome texts.
+  void retryStartsFromACleanScreen_data() {
+    QTest::addColumn<int>("code");
+    QTest::newRow("first step") << -29;
+    QTest::newRow("second step") << -49;
+    QTest::newRow("third step") << -89;
+  }
+
+  void retryStartsFromACleanScreen() {
+    QFETCH(int, code);
+    failAdd(code);
+    QVERIFY(mSteps->failedStep() != 0);
+    QCOMPARE(mRing->angle(), code);
+    fake_engine::Hold("Lib_ProfileAddAsync");
+    int angle = 1;
+    int failedStep = -1;
+    int steps = -1;
+    bool ringShown = false;
+    QString welcome;
+    QTimer::singleShot(0, mWindow.get(), [&] {
+      if (fake_engine::WaitForCalls("Lib_ProfileAddAsync", 2)) {
+        QCoreApplication::processEvents();
+        angle = mRing->angle();
+        failedStep = mSteps->failedStep();
+        steps = mSteps->progress();
+        ringShown = mRing->isVisible() && !mProcessing->findChild<QWidget*>("widgetProgressAreaFailed")->isVisible();
+        welcome = mRing->findChild<QLabel*>(QStringLiteral("successLabel"))->text();
+      }
+      fake_engine::Release("Lib_ProfileAddAsync");
+    });
+    QAbstractButton* retry = button("tabProcessingScreen", "pushButtonProcessingRetry");
+    QVERIFY(retry);
+    retry->click();
+    QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(2));
+    QCOMPARE(angle, 0);
+    QCOMPARE(failedStep, 0);
+    QCOMPARE(steps, 0);
+    QVERIFY(ringShown);
+    QCOMPARE(welcome, QStringLiteral("Welcome!"));
+  }
+
   // While the engine holds the add's start (the previous add's last post),
   // the window keeps serving its timers, polls nothing yet, and a second Set
   // up starts nothing.
@@ -336,28 +379,60 @@ class AddFlowTest : public QObject {
     QTRY_VERIFY(Polls() > 0);
   }
 
-  // A link handed over during the add waits; once the add has ended its
-  // consent screen shows and the success step no longer follows.
+  // A link handed over during the add waits. A failed add shows its consent
+  // screen once the add has ended; a successful one first plays its success
+  // step (the full ring with "All done", then the reconnect toast), also for
+  // a link that arrives during that step.
   void linkDuringTheAddShowsAfterIt_data() {
     QTest::addColumn<int>("code");
-    QTest::newRow("add succeeds") << 100;
-    QTest::newRow("add fails") << -49;
+    QTest::addColumn<bool>("duringSuccessStep");
+    QTest::addColumn<bool>("closed");  // the window closed during the success step
+    QTest::newRow("add succeeds") << 100 << false << false;
+    QTest::newRow("add fails") << -49 << false << false;
+    QTest::newRow("link during the success step") << 100 << true << false;
+    // The link is not lost: its consent screen shows at once.
+    QTest::newRow("closed during the success step") << 100 << false << true;
   }
 
   void linkDuringTheAddShowsAfterIt() {
     QFETCH(int, code);
+    QFETCH(bool, duringSuccessStep);
+    QFETCH(bool, closed);
     startAdd();
     fake_engine::SetProgress(40);
-    handOver(kSecondLink);
-    QVERIFY(mWindow->hasPendingLink());
-    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
-    QCOMPARE(mWindow->provisioningUrl(), QString(kLink));
+    if (!duringSuccessStep) {
+      handOver(kSecondLink);
+      QVERIFY(mWindow->hasPendingLink());
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
+      QCOMPARE(mWindow->provisioningUrl(), QString(kLink));
+    }
     fake_engine::SetText("Lib_ProfileAddStatusDetail", kFailed);
     fake_engine::SetProgress(code);
+    if (code == 100) {
+      QTRY_COMPARE(mWindow->busyState(), MainWindow::BusyState::Idle);
+      if (duringSuccessStep) handOver(kSecondLink);
+      QCoreApplication::processEvents();
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
+      QCOMPARE(mRing->angle(), 360);
+      QCOMPARE(mRing->findChild<QLabel*>(QStringLiteral("successLabel"))->text(),
+               QStringLiteral("All done. You're good to go!"));
+      QVERIFY(mWindow->hasPendingLink());
+      QVERIFY(successTimer()->isActive());
+      QCOMPARE(Toasts(mWindow.get()), QStringList());
+      if (closed) {
+        QVERIFY(!mWindow->close());
+        QVERIFY(mWindow->isVisible());
+        QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenInitial));
+        QCOMPARE(CountLog(kClosed), 0);
+      } else {
+        successTimer()->start(0);  // the step's five seconds, cut short
+      }
+    }
     QTRY_COMPARE(mWindow->currentScreen(), int(MainWindow::ScreenInitial));
     QCOMPARE(mWindow->provisioningUrl(), QString(kSecondLink));
     QVERIFY(!mWindow->hasPendingLink());
     QVERIFY(!successTimer()->isActive());
+    QCOMPARE(Toasts(mWindow.get()), code == 100 && !closed ? QStringList{kReconnect} : QStringList());
   }
 
   // Closing while work runs hides the window; it closes only once that work

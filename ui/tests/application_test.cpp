@@ -1,7 +1,8 @@
 // The program `palvine` as a user starts it: real processes with the real
 // engine, each test under a temporary HOME, on a virtual X server of the
-// test's own. The window tells what it shows through its debug output on
-// standard error; it is closed as a desktop closes it (WM_DELETE_WINDOW).
+// test's own. The window tells what it shows through its trace on standard
+// error, enabled for these runs; it is closed as a desktop closes it
+// (WM_DELETE_WINDOW).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -192,6 +193,7 @@ class ApplicationTest : public QObject {
     environment.insert("LC_ALL", "C.UTF-8");
     environment.insert("LANG", "C.UTF-8");
     environment.remove("LANGUAGE");
+    environment.insert("QT_LOGGING_RULES", "palvine.window.debug=true");
     // Leaks are the offscreen window tests' business; X and font libraries
     // keep theirs until the process ends.
     environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
@@ -296,6 +298,20 @@ class ApplicationTest : public QObject {
     }
     QVERIFY(lines.filter(":First instance.").first().contains("[INFO]"));
     QVERIFY(lines.filter(":Virtual Resolution").first().contains("mainwindow:"));
+  }
+
+  // Without the trace enabled a run prints none of the window's lines.
+  void quietUnlessTraced() {
+    QProcessEnvironment environment = Environment();
+    environment.remove("QT_LOGGING_RULES");
+    App app(environment, {kLink});
+    const xcb_window_t window = mDisplay.waitForWindowOf(app.pid());
+    QVERIFY(window != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!ReadLines(DataFolder() + "/ui.log").filter("Virtual Resolution").isEmpty(), kWait);
+    QTest::qWait(600);  // the consent screen's announcement is due after 500 ms
+    mDisplay.close(window);
+    QCOMPARE(app.finish(), 0);
+    QVERIFY2(!app.errors().contains("palvine:"), qPrintable(app.errors()));
   }
 
   void secondStartHandsItsLinkOver() {

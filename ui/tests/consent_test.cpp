@@ -10,6 +10,7 @@
 
 #include "buttonpalvineform.h"
 #include "buttonpalvineform2.h"
+#include "focusmark.h"
 #include "initialanimationform.h"
 #include "initialscreenform.h"
 #include "ui_test_support.h"
@@ -286,7 +287,9 @@ class ConsentTest : public QObject {
     QVERIFY(!button->font().italic());
     QCOMPARE(button->text(), QStringLiteral("Button Text"));
     QCOMPARE(button->windowTitle(), QStringLiteral("Form"));
-    QVERIFY(button->children().isEmpty());
+    // Its one child: the mark of the keyboard's focus.
+    QCOMPARE(button->children().size(), 1);
+    QVERIFY(qobject_cast<FocusMark*>(button->children().first()));
 
     button->setText("Set up network profile");
     button->move(20, 20);

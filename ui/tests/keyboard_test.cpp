@@ -1,6 +1,7 @@
 // The keyboard as a person uses it: which action each key fires on each
-// focused button or card, and the focus marks of the cards and their option
-// buttons.
+// focused button or card, Escape and the focus after a confirmation in the
+// main window, and the focus marks of the cards, their option buttons and
+// the orange buttons.
 #include <QAbstractAnimation>
 #include <QBoxLayout>
 #include <QJsonObject>
@@ -11,13 +12,17 @@
 #include <memory>
 
 #include "aboutscreenform.h"
+#include "buttonpalvineform.h"
 #include "cardslider.h"
+#include "focusmark.h"
 #include "fake_engine.h"
 #include "iconbutton.h"
 #include "initialscreenform.h"
+#include "mainwindow.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
 #include "returnkey.h"
+#include "selfserviceform.h"
 #include "selfserviceitemform.h"
 #include "ui_test_support.h"
 
@@ -27,6 +32,12 @@ constexpr char kOneProfile[] =
     R"({"count": 1, "profiles": [{"index": 4, "organization": "Acme", "friendlyname": "Office", "ssid": "Office",
         "updated": 1749981600, "expires": 1785920400, "isexpired": false, "isauthfailed": false,
         "isrevoked": false}]})";
+
+constexpr char kTwoCredentials[] =
+    R"({"certificates":[{"device_identifier":"a","device_description":"Laptop","valid_to":"2099-01-01T00:00:00Z",)"
+    R"("revoked_at":"0001-01-01T00:00:00Z","current_device":false},)"
+    R"({"device_identifier":"b","device_description":"Phone","valid_to":"2099-01-01T00:00:00Z",)"
+    R"("revoked_at":"0001-01-01T00:00:00Z","current_device":false}]})";
 
 // Stands in for the main window: the consent screen, the profile list and
 // the About screen side by side, their buttons bound by name and the cards'
@@ -162,6 +173,103 @@ class KeyboardTest : public QObject {
     if (key == Qt::Key_Tab) QVERIFY(!target->hasFocus());
   }
 
+  // Escape answers an open question Cancel, else closes an open card, else
+  // goes back from the credential list and About; after the question the
+  // focus is back on the button that asked it, whichever way it was answered.
+  void escapeAndCancel_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("opener");  // reached by Tab and pressed with Space (a face: Return)
+    QTest::addColumn<int>("answer");      // the key that answers: Escape, or Space on Cancel
+    QTest::addColumn<int>("screenAfter");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::addColumn<bool>("cardOpenAfter");
+    const int profiles = MainWindow::ScreenProfiles;
+    const int credentials = MainWindow::ScreenSelfService;
+    const int about = MainWindow::ScreenAbout;
+    const int escape = Qt::Key_Escape;
+    const int cancel = Qt::Key_Space;
+    QTest::newRow("delete question, Escape") << profiles << "pushButtonDelete" << escape << profiles
+                                             << "pushButtonDelete" << true;
+    QTest::newRow("delete question, Cancel") << profiles << "pushButtonDelete" << cancel << profiles
+                                             << "pushButtonDelete" << true;
+    QTest::newRow("revoke question, Escape") << credentials << "pushButtonRevoke" << escape << credentials
+                                             << "pushButtonRevoke" << true;
+    QTest::newRow("revoke question, Cancel") << credentials << "pushButtonRevoke" << cancel << credentials
+                                             << "pushButtonRevoke" << true;
+    QTest::newRow("open profile card") << profiles << "widgetCard" << escape << profiles << "widgetCard" << false;
+    QTest::newRow("open credential card") << credentials << "widgetCard" << escape << credentials << "widgetCard"
+                                          << false;
+    QTest::newRow("credential list") << credentials << "" << escape << profiles << "" << false;
+    QTest::newRow("About") << about << "" << escape << profiles << "" << false;
+  }
+
+  void escapeAndCancel() {
+    QFETCH(int, screen);
+    QFETCH(QString, opener);
+    QFETCH(int, answer);
+    QFETCH(int, screenAfter);
+    QFETCH(QString, focusAfter);
+    QFETCH(bool, cardOpenAfter);
+    fake_engine::SetText("Lib_SSCertificateList", kTwoCredentials);
+    MainWindow window;
+    QVERIFY(ShowActive(&window));
+    auto* list = window.findChild<ProfileScreenForm*>("tabProfileScreen");
+    QTRY_COMPARE(list->cards().size(), 1);
+    QWidget* card = list->cards().first();
+    if (screen == MainWindow::ScreenSelfService) {
+      ProfileItemForm* profile = list->cards().first();
+      profile->toggleOptions(true);
+      QVERIFY(SlideEnds(profile->slider()));
+      profile->findChild<QAbstractButton*>("pushButtonMore")->click();
+      auto* credentials = window.findChild<SelfServiceForm*>("tabSelfServiceScreen");
+      QCOMPARE(credentials->cards().size(), 2);
+      card = credentials->cards().last();
+    } else if (screen == MainWindow::ScreenAbout) {
+      window.findChild<ProfileScreenForm*>()->findChild<QAbstractButton*>("pushButtonAbout")->click();
+    }
+    QCOMPARE(window.currentScreen(), screen);
+    if (!opener.isEmpty()) {
+      auto* face = card->findChild<QWidget*>("widgetCard");
+      QVERIFY(face);
+      face->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(face->hasFocus());
+      Key(face, Qt::Key_Return);
+      CardSlider* slider = card->findChild<CardSlider*>();
+      QVERIFY(slider && slider->isOpen() && SlideEnds(slider));
+      if (opener != "widgetCard") {
+        auto* button = card->findChild<QWidget*>(opener);
+        QVERIFY(TabTo(button));
+        Key(button, Qt::Key_Space);
+        QVERIFY(window.findChild<QWidget*>(screen == MainWindow::ScreenProfiles ? "popupScreen" : "popupScreen2")
+                    ->isVisible());
+      }
+    }
+    fake_engine::Reset();
+    if (answer == Qt::Key_Escape) {
+      QVERIFY(QApplication::focusWidget());
+      Key(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+      auto* cancel = window.findChild<QWidget*>(screen == MainWindow::ScreenProfiles ? "pushButtonDeleteCancel"
+                                                                                    : "pushButtonRevokeCancel");
+      QVERIFY(TabTo(cancel));
+      Key(cancel, Qt::Key_Space);
+    }
+    QCOMPARE(window.currentScreen(), screenAfter);
+    QVERIFY(!window.findChild<QWidget*>("popupScreen")->isVisible());
+    QVERIFY(!window.findChild<QWidget*>("popupScreen2")->isVisible());
+    // Nothing was deleted or revoked.
+    QVERIFY(fake_engine::CallsTo("Lib_ProfileDelete").empty());
+    QVERIFY(fake_engine::CallsTo("Lib_RevokeCertificate").empty());
+    if (!opener.isEmpty()) {
+      CardSlider* slider = card->findChild<CardSlider*>();
+      QCOMPARE(slider->isOpen(), cardOpenAfter);
+      QWidget* focus = QApplication::focusWidget();
+      QVERIFY(focus);
+      QCOMPARE(focus->objectName(), focusAfter);
+      QVERIFY(card->isAncestorOf(focus));
+    }
+  }
+
   // A held Return presses once.
   void heldReturnPressesOnce() {
     Host host;
@@ -230,6 +338,27 @@ class KeyboardTest : public QObject {
     elsewhere->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(elsewhere->hasFocus());
     QCOMPARE(RenderOnWhite(target), unfocused);
+  }
+
+  // The orange buttons' mark is white along the edge, clear on the orange.
+  void orangeButtonMark() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* elsewhere = new QPushButton(QStringLiteral("elsewhere"), &window);
+    auto* orange = new ButtonPalvineForm(&window);
+    orange->setText(QStringLiteral("Set up network profile"));
+    orange->setMinimumHeight(40);
+    layout->addWidget(elsewhere);
+    layout->addWidget(orange);
+    QVERIFY(ShowActive(&window));
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QPoint edge(FocusMark::kWidth, orange->height() / 2);
+    const QColor unfocused = RenderOnWhite(orange).pixelColor(edge);
+    QVERIFY2(unfocused.green() < 200, qPrintable(unfocused.name()));  // orange
+    QVERIFY(TabTo(orange));
+    const QColor focused = RenderOnWhite(orange).pixelColor(edge);
+    QVERIFY2(focused.red() > 240 && focused.green() > 240 && focused.blue() > 240, qPrintable(focused.name()));
   }
 
   // Focus given by the mouse leaves no mark, as Qt's own frames do.

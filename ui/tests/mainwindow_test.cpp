@@ -601,7 +601,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(toasts.size(), 2);
     QCOMPARE(toasts[0]->geometry().bottom(), toasts[1]->geometry().bottom());
     // The later one lies on top (later sibling) and holds the focus.
-    QCOMPARE(window->childAt(toasts[1]->geometry().center()), toasts[1]);
+    QVERIFY(window->children().indexOf(toasts[1]) > window->children().indexOf(toasts[0]));
+    // Neither takes a click: it reaches what lies beneath.
+    QWidget* beneath = window->childAt(toasts[1]->geometry().center());
+    QVERIFY(beneath && beneath != toasts[0] && beneath != toasts[1]);
     QCOMPARE(QApplication::focusWidget(), toasts[1]);
     QPointer<QLabel> first(toasts[0]);
     QPointer<QLabel> second(toasts[1]);

@@ -133,13 +133,25 @@ class OverlaysTest : public QObject {
     QTest::addColumn<QStringList>("children");
     QTest::newRow("delete overlay")
         << "popupScreen"
-        << QStringList{"widget:QWidget", "confirm:ConfirmationForm", "frame:QFrame", "label_2:QLabel", "label:QLabel",
-                       "pushButtonDeleteOK:ButtonPalvineForm", "pushButtonDeleteCancel:ButtonPalvineForm2",
+        << QStringList{"widget:QWidget",
+                       "confirm:ConfirmationForm",
+                       "frame:QFrame",
+                       "label_2:QLabel",
+                       "label:QLabel",
+                       "pushButtonDeleteOK:ButtonPalvineForm",
+                       "focusMark:FocusMark",
+                       "pushButtonDeleteCancel:ButtonPalvineForm2",
                        "spinner:SpinnerForm"};
     QTest::newRow("revoke overlay")
         << "popupScreen2"
-        << QStringList{"widget:QWidget", "confirm2:ConfirmationForm2", "frame:QFrame", "label_2:QLabel", "label:QLabel",
-                       "pushButtonRevokeOK:ButtonPalvineForm", "pushButtonRevokeCancel:ButtonPalvineForm2",
+        << QStringList{"widget:QWidget",
+                       "confirm2:ConfirmationForm2",
+                       "frame:QFrame",
+                       "label_2:QLabel",
+                       "label:QLabel",
+                       "pushButtonRevokeOK:ButtonPalvineForm",
+                       "focusMark:FocusMark",
+                       "pushButtonRevokeCancel:ButtonPalvineForm2",
                        "spinner:SpinnerForm"};
   }
 

@@ -346,6 +346,10 @@ class ProcessingScreenTest : public QObject {
     QCOMPARE(parts.view(), QStringLiteral("progress"));
     QCOMPARE(parts.text(parts.ring, "successLabel"), QStringLiteral("Welcome!"));
     QVERIFY(!parts.ring->findChild<QLabel*>("successLabel2")->isHidden());
+    // Neither the last run's arc nor its failed step stays.
+    QCOMPARE(parts.ring->angle(), 0);
+    QCOMPARE(parts.steps->failedStep(), 0);
+    QCOMPARE(parts.steps->progress(), 0);
   }
 
   // Without the main window, the failure panel's Send Logs does nothing.

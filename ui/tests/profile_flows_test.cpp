@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -61,14 +64,15 @@ std::string Credentials(const QList<QPair<QString, bool>>& devices) {
 }
 
 // The engine's profile list with profiles 0 .. count-1, one of them marked
-// revoked.
-std::string ProfileList(int count, int revoked = -1) {
+// revoked, one of them updated a day after the others.
+std::string ProfileList(int count, int revoked = -1, int newest = -1) {
   std::string profiles;
   for (int i = 0; i < count; ++i) {
     if (i > 0) profiles += ", ";
     profiles += "{\"index\": " + std::to_string(i) + ", \"organization\": \"Acme\", \"friendlyname\": \"Net " +
                 std::to_string(i) + "\", \"ssid\": \"Net " + std::to_string(i) +
-                "\", \"updated\": 1749981600, \"expires\": 1785920400, \"isexpired\": false, "
+                "\", \"updated\": " + (i == newest ? "1750068000" : "1749981600") +
+                ", \"expires\": 1785920400, \"isexpired\": false, "
                 "\"isauthfailed\": false, \"isrevoked\": " +
                 (i == revoked ? "true" : "false") + "}";
   }
@@ -692,6 +696,220 @@ class ProfileFlowsTest : public QObject {
     QCOMPARE(ToastTexts(window), QStringList());
   }
 
+  // The list keeps its place across screens: back from More or About (or
+  // from a More that did not load), or reloaded while a card holds the focus,
+  // it stands where it stood, and a click at the spot of a card opens that
+  // same card again.
+  void listKeepsItsPlace_data() {
+    QTest::addColumn<QString>("away");
+    QTest::addColumn<QString>("place");  // "top" or "middle"
+    for (const char* away : {"More, Back", "About, Back", "More without credentials", "reload, a card focused"}) {
+      for (const char* place : {"top", "middle"}) QTest::addRow("%s, %s", away, place) << away << place;
+    }
+  }
+
+  void listKeepsItsPlace() {
+    QFETCH(QString, away);
+    QFETCH(QString, place);
+    MainWindow* window = ListWindow(10);
+    QVERIFY(window);
+    auto* area = ProfileList(window)->findChild<QScrollArea*>("scrollArea");
+    QVERIFY(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    // Laid out: every card shown, the list taller than its view.
+    QTRY_VERIFY(ProfileList(window)->cards().last()->isVisible() && bar->maximum() > 0);
+    bar->setValue(place == "top" ? 0 : bar->maximum() / 2);
+    const int value = bar->value();
+    // The middle of the second card in full view.
+    QPoint spot;
+    int inView = 0;
+    for (ProfileItemForm* shown : ProfileList(window)->cards()) {
+      const QRect r(shown->mapTo(area->viewport(), QPoint()), shown->size());
+      if (area->viewport()->rect().contains(r) && ++inView == 2) spot = shown->mapTo(window, shown->rect().center());
+    }
+    QVERIFY(inView >= 2);
+    auto cardAt = [&] {
+      for (QWidget* w = window->childAt(spot); w; w = w->parentWidget()) {
+        if (auto* card = qobject_cast<ProfileItemForm*>(w)) return card->profileIndex();
+      }
+      return -1;
+    };
+    const int card = cardAt();
+    QVERIFY(card >= 0);
+
+    fake_engine::SetText("Lib_SSCertificateList",
+                         away == "More without credentials" ? "not a list" : Credentials({{"a", false}}));
+    if (away == "reload, a card focused") {
+      Card(window, card)->findChild<QWidget*>("widgetCard")->setFocus(Qt::TabFocusReason);
+      ProfileList(window)->startRefreshTimer();
+    } else if (away == "About, Back") {
+      QMetaObject::invokeMethod(window, "on_pushButtonAbout_clicked");
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenAbout));
+      QMetaObject::invokeMethod(window, "on_pushButtonBack_clicked");
+    } else {
+      QVERIFY(PressCardButton(window, card, "pushButtonMore"));
+      if (away == "More, Back") {
+        QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+        QMetaObject::invokeMethod(window, "on_pushButtonBack2_clicked");
+      }
+    }
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    // The show's reload has replaced the cards.
+    const size_t loads = fake_engine::CallsTo("Lib_ProfileList").size();
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > loads);
+    QTest::qWait(50);
+    QCOMPARE(bar->value(), value);
+    QCOMPARE(cardAt(), card);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, spot);
+    QTRY_VERIFY(Card(window, card) && Card(window, card)->isOpen());
+    QCOMPARE(ProfileList(window)->selectedProfileIndex(), card);
+  }
+
+  // The toast of a refresh still shows when the person moves on: a
+  // confirmation that opens takes it away, and the question's own button,
+  // clicked at its place in the window, takes the click.
+  void toastNeverStandsInTheWay_data() {
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Revoke, after More and a card") << "revoke";
+    QTest::newRow("Delete") << "delete";
+  }
+
+  void toastNeverStandsInTheWay() {
+    QFETCH(QString, question);
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
+    fake_engine::SetText("Lib_RevokeCertificate", kSucceeded);
+    fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
+    QVERIFY(PressCardButton(window, 1, "pushButtonRefresh"));
+    QCOMPARE(ToastTexts(window), QStringList{kReconnect});
+    QPointer<QLabel> toast = Toasts(window).first();
+
+    const char* overlay = question == "revoke" ? "popupScreen2" : "popupScreen";
+    QAbstractButton* answer =
+        OverlayButton(window, overlay, question == "revoke" ? "pushButtonRevokeOK" : "pushButtonDeleteOK");
+    QVERIFY(answer);
+    if (question == "revoke") {
+      QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+      SelfServiceItemForm* card = window->findChild<SelfServiceForm*>()->cards().value(1);
+      QVERIFY(card);
+      card->animateOptions(true);
+      card->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+    } else {
+      QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
+    }
+    QVERIFY(window->findChild<QWidget*>(overlay)->isVisible());
+    // Within the toast's ten seconds, yet it has gone.
+    QTRY_VERIFY(toast.isNull());
+    QCOMPARE(ToastTexts(window), QStringList());
+
+    const QPoint at = answer->mapTo(window, answer->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    const char* call = question == "revoke" ? "Lib_RevokeCertificate" : "Lib_ProfileDelete";
+    QTRY_COMPARE(fake_engine::CallsTo(call).size(), size_t(1));
+    QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+  }
+
+  // A screen reader's deferred reading of a screen never takes the focus
+  // from an open question or the spinner, nor reads a screen the person has
+  // left: it is dropped then.
+  void deferredAnnouncementGivesWay_data() {
+    QTest::addColumn<int>("screen");       // whose reading is scheduled
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("read");
+    const int consent = MainWindow::ScreenInitial;
+    const int profiles = MainWindow::ScreenProfiles;
+    const int credentials = MainWindow::ScreenSelfService;
+    QTest::newRow("credential list") << credentials << "nothing" << true;
+    QTest::newRow("credential list, Revoke question open") << credentials << "revoke question" << false;
+    QTest::newRow("credential list, spinner") << credentials << "spinner" << false;
+    QTest::newRow("credential list, About shown") << credentials << "About" << false;
+    QTest::newRow("credential list, About and Back") << credentials << "About, Back" << false;
+    QTest::newRow("profile list") << profiles << "nothing" << true;
+    QTest::newRow("profile list, Delete question open") << profiles << "delete question" << false;
+    QTest::newRow("profile list, spinner") << profiles << "spinner" << false;
+    QTest::newRow("profile list, More shown") << profiles << "More" << false;
+    QTest::newRow("profile list, More and Back") << profiles << "More, Back" << false;
+    QTest::newRow("consent") << consent << "nothing" << true;
+    QTest::newRow("consent, declined") << consent << "Don't set it up" << false;
+  }
+
+  void deferredAnnouncementGivesWay() {
+    QFETCH(int, screen);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, read);
+    MainWindow* window = ListWindow(2);
+    QVERIFY(window);
+    window->setAccessibilityCheck([] { return true; });
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
+    auto* credentials = window->findChild<SelfServiceForm*>();
+    QWidget* target = window->findChild<QWidget*>(
+        screen == MainWindow::ScreenInitial ? "tabInitialScreen"
+        : screen == MainWindow::ScreenProfiles ? "tabProfileScreen" : "tabSelfServiceScreen");
+    if (screen == MainWindow::ScreenSelfService) {
+      QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+    } else {
+      window->showScreen(MainWindow::ScreenAbout);
+      window->showScreen(screen);
+    }
+    QCOMPARE(window->currentScreen(), screen);
+    target->setAccessibleName(QString());
+    // The reading scheduled by that show (8 s for the lists, 500 ms for the
+    // consent screen); what happens meanwhile may schedule others.
+    QList<QPointer<QTimer>> due;
+    for (QTimer* timer : window->findChildren<QTimer*>("announcementTimer")) due << timer;
+    QCOMPARE(due.size(), 1);
+
+    QWidget* panel = nullptr;
+    if (meanwhile == "revoke question") {
+      SelfServiceItemForm* card = credentials->cards().value(1);
+      QVERIFY(card);
+      card->animateOptions(true);
+      card->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+      panel = window->findChild<QWidget*>("popupScreen2");
+    } else if (meanwhile == "delete question") {
+      QVERIFY(PressCardButton(window, 0, "pushButtonDelete"));
+      panel = window->findChild<QWidget*>("popupScreen");
+    } else if (meanwhile == "spinner") {
+      window->showSpinner(true);
+      panel = window->findChild<QWidget*>("popupScreen");
+      panel->setFocus(Qt::OtherFocusReason);
+    } else if (meanwhile == "About") {
+      QMetaObject::invokeMethod(window, "on_pushButtonAbout_clicked");
+    } else if (meanwhile == "More") {
+      QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+    } else if (meanwhile == "More, Back") {
+      QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+      QMetaObject::invokeMethod(window, "on_pushButtonBack2_clicked");
+    } else if (meanwhile == "About, Back") {
+      QMetaObject::invokeMethod(window, "on_pushButtonAbout_clicked");
+      QMetaObject::invokeMethod(window, "on_pushButtonBack_clicked");
+    } else if (meanwhile == "Don't set it up") {
+      window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonDontAdd")->click();
+    }
+    QWidget* focusBefore = QApplication::focusWidget();
+    if (panel) QVERIFY(panel->isVisible() && (panel == focusBefore || panel->isAncestorOf(focusBefore)));
+
+    QCOMPARE(window->currentScreen() == screen, meanwhile.endsWith("Back") || meanwhile.contains("question") ||
+                                                    meanwhile == "spinner" || meanwhile == "nothing");
+    // Its time comes.
+    due.first()->start(0);
+    QTRY_VERIFY(due.first().isNull());  // gone once it has fired
+
+    if (read) {
+      QVERIFY(!target->accessibleName().isEmpty());
+      QVERIFY(target->hasFocus());
+    } else {
+      QCOMPARE(target->accessibleName(), QString());
+      QVERIFY(!target->hasFocus());
+      if (panel) QCOMPARE(QApplication::focusWidget(), focusBefore);
+    }
+    if (meanwhile == "spinner") window->showSpinner(false);
+  }
+
   // Each kind of revocation: the panel asked, the engine calls, the screen
   // left on, the toasts in order and the revoked mark.
   void revoke_data() {
@@ -879,6 +1097,11 @@ class ProfileFlowsTest : public QObject {
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
     fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
     fake_engine::SetProgress(100);
+    // The add's success step comes first, its five seconds cut short here.
+    QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+    QTimer* successStep = window->findChild<QTimer*>(QStringLiteral("addSuccessTimer"));
+    QVERIFY(successStep && successStep->isActive());
+    successStep->start(0);
     QTRY_COMPARE(window->provisioningUrl(), QString(kSecondLink));
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
     QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
@@ -898,6 +1121,52 @@ class ProfileFlowsTest : public QObject {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
       QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(1));
     }
+  }
+
+  // After an add the list shows the new profile's card, wherever it stands:
+  // appended at the end, or in the place of the profile it replaced.
+  void addRevealsTheNewCard_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("added");
+    QTest::newRow("appended") << 11 << 10;
+    QTest::newRow("replaced in the middle") << 10 << 6;
+  }
+
+  void addRevealsTheNewCard() {
+    QFETCH(int, count);
+    QFETCH(int, added);
+    const QString params = mDir.filePath("params");
+    QVERIFY(WriteFile(params, ""));
+    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
+    MainWindow* window = ListWindow(10);
+    QVERIFY(window);
+    auto* area = ProfileList(window)->findChild<QScrollArea*>("scrollArea");
+    QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+    area->verticalScrollBar()->setValue(0);
+    QVERIFY(WriteFile(params, kLink));
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonAdd")->click();
+    fake_engine::SetText("Lib_ProfileList", ProfileList(count, -1, added));
+    fake_engine::SetNumber("Lib_ProfileCount", count);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+    window->findChild<QTimer*>(QStringLiteral("addSuccessTimer"))->start(0);
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    auto inView = [&] {
+      ProfileItemForm* card = Card(window, added);
+      if (!card || !card->isVisible() || ProfileList(window)->cards().size() != count) return false;
+      const QRect r(card->mapTo(area->viewport(), QPoint()), card->size());
+      return area->viewport()->rect().contains(r);
+    };
+    QTRY_VERIFY(inView());
+    // Only once: a later reload keeps the place the person scrolls to.
+    area->verticalScrollBar()->setValue(0);
+    const size_t loads = fake_engine::CallsTo("Lib_ProfileList").size();
+    ProfileList(window)->startRefreshTimer();
+    QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > loads);
+    QTest::qWait(50);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
   }
 
   // Closing the program during a held refresh hides the window and keeps the

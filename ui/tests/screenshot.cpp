@@ -295,6 +295,71 @@ bool AboutFocus(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// The orange buttons with the keyboard's focus: the consent screen's Set up
+// and the delete question's Delete.
+bool OrangeFocus(const QDir& folder, const QString& locale) {
+  bool saved = true;
+  {
+    QWidget* window = Window(new InitialScreenForm);
+    ShowAndSettle(window);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Settle(200);
+    auto* setUp = window->findChild<QWidget*>(QStringLiteral("pushButtonAdd"));
+    saved = setUp && TabTo(window, setUp) && Save(window, folder, "focus_setup_" + locale);
+    delete window;
+  }
+  QWidget* window = WhiteWindow();
+  auto* popup = new PopupScreenForm(window);
+  FillWindow(popup);
+  ShowAndSettle(window);
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  popup->showConfirmation(true);
+  Settle(200);
+  auto* ok = window->findChild<QWidget*>(QStringLiteral("pushButtonDeleteOK"));
+  saved = ok && TabTo(window, ok) && Save(window, folder, "focus_delete_ok_" + locale) && saved;
+  delete window;
+  return saved;
+}
+
+// Ten profiles in the main window, scrolled to the top, after More and Back:
+// the list stands where it stood.
+bool ProfilesAfterMoreBack(const QDir& folder, const QString& locale) {
+  QStringList cards;
+  for (int i = 0; i < 10; ++i) {
+    cards << QStringLiteral(
+                 R"({"index": %1, "organization": "Acme", "friendlyname": "net-%1", "ssid": "net-%1",
+                     "updated": %2, "expires": %3, "isexpired": false, "isauthfailed": false, "isrevoked": false})")
+                 .arg(i)
+                 .arg(QDateTime::currentSecsSinceEpoch() - i * 86400)
+                 .arg(QDateTime::currentSecsSinceEpoch() + 200 * 86400);
+  }
+  fake_engine::SetText("Lib_ProfileList",
+                       QStringLiteral(R"({"count": 10, "profiles": [%1]})").arg(cards.join(",")).toStdString());
+  fake_engine::SetText("Lib_SSCertificateList",
+                       R"({"certificates":[{"device_identifier":"a","device_description":"Laptop",)"
+                       R"("valid_to":"2099-01-01T00:00:00Z","revoked_at":"0001-01-01T00:00:00Z",)"
+                       R"("current_device":true}]})");
+  auto* window = new MainWindow;
+  ShowAndSettle(window, 400);
+  auto* list = window->findChild<ProfileScreenForm*>();
+  ProfileItemForm* second = list ? list->cards().value(1) : nullptr;
+  bool saved = false;
+  if (second) {
+    second->toggleOptions(true);
+    WaitForSlide(second->slider());
+    second->findChild<QPushButton*>(QStringLiteral("pushButtonMore"))->click();
+    Settle(300);
+    window->findChild<SelfServiceForm*>()->findChild<QPushButton*>(QStringLiteral("pushButtonBack2"))->click();
+    Settle(600);
+    saved = Save(window, folder, "profiles_after_more_back_" + locale);
+  }
+  delete window;
+  fake_engine::SetText("Lib_SSCertificateList", "");
+  return saved;
+}
+
 // The main window as it starts (profile list), with the reconnect toast, with
 // the toast of a list changed elsewhere, and busy behind the spinner.
 bool MainWindowShots(const QDir& folder, const QString& locale) {
@@ -504,6 +569,8 @@ int main(int argc, char** argv) {
     ok = Profiles(folder, locale) && ok;
     ok = SevenProfiles(folder, locale) && ok;
     ok = AboutFocus(folder, locale) && ok;
+    ok = OrangeFocus(folder, locale) && ok;
+    ok = ProfilesAfterMoreBack(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
     ok = CredentialList(folder, locale) && ok;
     ok = MainWindowShots(folder, locale) && ok;

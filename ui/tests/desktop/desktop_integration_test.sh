@@ -40,8 +40,9 @@ grep -q '^x-scheme-handler/selvodp=palvine.desktop' "$prefix/share/applications/
 handler=$(xdg-mime query default x-scheme-handler/selvodp)
 [ "$handler" = palvine.desktop ] || fail "xdg-mime names '$handler' as the handler"
 
-# The running window, started as the desktop would start it without a link.
-palvine >"$work/first.out" 2>&1 &
+# The running window, started as the desktop would start it without a link;
+# its trace tells when it took the link over.
+QT_LOGGING_RULES=palvine.window.debug=true palvine >"$work/first.out" 2>&1 &
 running=$!
 log=$HOME/.selvo-palvine/ui.log
 for _ in $(seq 1 600); do

@@ -38,6 +38,8 @@ constexpr char kChildMode[] = "PALVINE_E2E_ADD_CHILD";
 constexpr char kMailTool[] = "PALVINE_E2E_MAIL_TOOL";
 constexpr char kCloseFile[] = "PALVINE_E2E_CLOSE_FILE";
 constexpr int kAddWait = 60000;
+// The window's trace on standard error, which the tests read.
+constexpr char kTrace[] = "palvine.window.debug=true";
 
 QAbstractButton* Button(MainWindow* window, const char* screen, const char* name) {
   auto* parent = window->findChild<QWidget*>(QLatin1String(screen));
@@ -94,6 +96,7 @@ class Program {
   Program(const QString& mode, const QProcessEnvironment& base, const QStringList& arguments) {
     QProcessEnvironment environment = base;
     environment.insert(QLatin1String(kChildMode), mode);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(kTrace));
     mProcess.setProcessEnvironment(environment);
     mProcess.start(QCoreApplication::applicationFilePath(), arguments);
   }
@@ -196,6 +199,7 @@ class AddEndToEndTest : public QObject {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kChildMode), QStringLiteral("add"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(kTrace));
     program.setProcessEnvironment(environment);
     program.start(QCoreApplication::applicationFilePath(), {QString::fromStdString(world.Link())});
     QVERIFY(program.waitForStarted());

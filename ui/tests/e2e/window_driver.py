@@ -214,6 +214,28 @@ def find_in(root, role, name):
     return None
 
 
+def focused():
+    for node in walk(application()):
+        try:
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def within(node, name_part):
+    """The node or one of its ancestors is named with name_part."""
+    while node is not None:
+        if name_part in (role_and_name(node)[1] or ""):
+            return True
+        try:
+            node = node.parent
+        except Exception:
+            return False
+    return False
+
+
 def press_in(root_name, button):
     """Presses a button of the panel whose spoken name starts with root_name."""
     panel = expect("filler", contains=root_name)
@@ -319,6 +341,7 @@ def full_walk(args, env):
     open_card(args.ssid)
     press_in("Refresh button", "More")
     expect("label", "Network Credentials", timeout=30)
+    listed = time.monotonic()
     expect("frame", contains="This laptop")
     other = expect("frame", contains="Alice's phone")
     order = [name for role, name in map(role_and_name, walk(application()))
@@ -331,9 +354,16 @@ def full_walk(args, env):
     click(other, "Alice's phone")
     expect("push button", "Revoke")
     press("Revoke")
-    expect("filler", contains="Revoke Device?")
+    panel = expect("filler", contains="Revoke Device?")
     shot(args.shots, "7-revoke-panel")
-    press_in("Revoke Device?", "Revoke")
+    # The list's own reading, due 8 s after it showed, gives way to the open
+    # question: the focus stays in the panel.
+    time.sleep(max(0.0, listed + 9.0 - time.monotonic()))
+    holder = focused()
+    if not within(holder, "Revoke Device?"):
+        raise Failure("the focus left the open question for %r" % (role_and_name(holder),))
+    # Clicked with the mouse where it shows: nothing lies above it.
+    click(wait_until("the question's Revoke", lambda: find_in(panel, "push button", "Revoke")), "the question's Revoke")
     wait_until("the revocation's announcement", lambda: central_name() == "Revoked certificate. ", timeout=60)
     expect("label", "Network Credentials")
     shot(args.shots, "8-revoked")
