@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPixmapCache>
 
 #include "cardslider.h"
 #include "findmainwindow.h"
@@ -17,6 +18,18 @@ namespace {
 // The service's way of saying "not revoked".
 const QString kNotRevoked = QStringLiteral("0001-01-01T00:00:00Z");
 const QString kUnknown = QStringLiteral("Unknown");
+
+// The Revoke button's icon, drawn from its SVG once: parsing it for every
+// card slowed long lists down.
+QIcon OptionIcon(const QString& path) {
+  const QString key = QStringLiteral("palvine-option-icon:") + path;
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = QIcon(path).pixmap(QSize(24, 24));
+    QPixmapCache::insert(key, pixmap);
+  }
+  return QIcon(pixmap);
+}
 
 QString KnownTime(const QString& text) {
   const QDateTime time = SelfServiceItemForm::parseTime(text);
@@ -35,7 +48,7 @@ SelfServiceItemForm::SelfServiceItemForm(QWidget* parent) : QWidget(parent), ui(
   ui->labelRevoked->hide();
   ui->labelCurrentValid->hide();
   ui->labelExpired->hide();
-  ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon.svg")));
+  ui->pushButtonRevoke->setButtonIcon(OptionIcon(QStringLiteral(":/svg/res/raster/Revoke-icon.svg")));
   ui->pushButtonRevoke->setButtonText(QStringLiteral("Revoke"));
   mSlider = new CardSlider(this, ui->widgetCard, ui->widgetOptions);
 }
@@ -101,7 +114,7 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   if (look.revoked) {
     ui->pushButtonRevoke->setEnabled(false);
     ui->pushButtonRevoke->setStyleSheet(QStringLiteral("color: #404040;"));
-    ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
+    ui->pushButtonRevoke->setButtonIcon(OptionIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
   }
   updateAccessibleName();
 }
@@ -124,8 +137,9 @@ void SelfServiceItemForm::resizeEvent(QResizeEvent* event) {
   fitExpiryLine();
 }
 
-bool SelfServiceItemForm::connectToMainWindow() {
-  QMainWindow* window = findMainWindow();
+bool SelfServiceItemForm::connectToMainWindow() { return connectToMainWindow(findMainWindow()); }
+
+bool SelfServiceItemForm::connectToMainWindow(QMainWindow* window) {
   if (!window) return false;
   // Exactly one connection, however often the list asks: a second would ask
   // twice to revoke.

@@ -8,6 +8,7 @@
 
 class CardSlider;
 class QJsonObject;
+class QMainWindow;
 
 namespace Ui {
 class SelfServiceItemForm;
@@ -55,6 +56,8 @@ class SelfServiceItemForm : public QWidget {
   // Connects pushButtonRevokeClicked() by signature to the main window's slot
   // of that name, once; false when there is no main window.
   bool connectToMainWindow();
+  // The same with the window found already (finding it walks every widget).
+  bool connectToMainWindow(QMainWindow* window);
 
   // Opens (and names this card's device identifier, also when open already)
   // or closes the Revoke panel.

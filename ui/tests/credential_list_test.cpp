@@ -290,7 +290,6 @@ class CredentialListTest : public QObject {
     QTest::newRow("every credential filtered out") << List({Cert("old", "2025-01-01T00:00:00Z")}) << QStringList{}
                                                    << false << kNotFound << "none kept";
     QTest::newRow("an empty list") << List({}) << QStringList{} << false << QString() << "empty view";
-    QTest::newRow("the engine's empty text") << QString() << QStringList{} << false << QString() << "empty view";
   }
 
   void population() {
@@ -319,9 +318,11 @@ class CredentialListTest : public QObject {
   }
 
   // An answer that is no credential list is a failed load: the cards shown
-  // before stay, nothing is logged; on a reload the screen says so.
+  // before stay, nothing is logged; on a reload the screen says so. The
+  // engine's empty text (any failure, or no credentials) is one too.
   void answerThatIsNoList_data() {
     QTest::addColumn<QString>("answer");
+    QTest::newRow("the engine's empty text") << "";
     QTest::newRow("not JSON") << "Error fetching";
     QTest::newRow("an array") << "[]";
     QTest::newRow("no certificates member") << R"({"list":[]})";
@@ -517,6 +518,69 @@ class CredentialListTest : public QObject {
     QVERIFY(!mList->isRefreshPending());
     QCOMPARE(Order(mList), (QStringList{"me", "a", "b", "r"}));
     mList->removeEventFilter(&reloadTimer);
+  }
+
+  // A reload after revoking another device that the About screen stopped
+  // runs once the list shows again, whenever Back comes.
+  void reloadOwedAfterAbout_data() {
+    QTest::addColumn<int>("aboutMs");  // About's time on screen
+    QTest::newRow("Back at once") << 0;
+    QTest::newRow("Back after the reload was due") << 2 * SelfServiceForm::kReloadMs;
+  }
+
+  void reloadOwedAfterAbout() {
+    QFETCH(int, aboutMs);
+    fake_engine::SetText("Lib_SSCertificateList", ThreeDevices().toStdString());
+    Open(1);
+    mList->cards().value(2)->animateOptions(true);
+    QCOMPARE(mList->selectedDeviceIdentifier(), QStringLiteral("b"));
+    // What the window does after revoking another device's credential.
+    fake_engine::SetText("Lib_SSCertificateList", ThreeDevices("2025-06-15T07:59:00Z").toStdString());
+    mList->startRefreshTimer();
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAbout_clicked");
+    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenAbout));
+    QTest::qWait(aboutMs);
+    QCOMPARE(Loads(), size_t(1));
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonBack_clicked");
+    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenSelfService));
+    QTRY_COMPARE(Loads(), size_t(2));
+    QTRY_VERIFY(!mList->isRefreshPending());
+    QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").back().arguments, std::vector<std::string>{"1"});
+    QCOMPARE(Order(mList), (QStringList{"me", "a", "b", "r"}));
+    SelfServiceItemForm* b = mList->cards().at(2);
+    QVERIFY(b->findChild<QLabel*>("labelRevoked")->isVisibleTo(mList));
+    QVERIFY(!b->findChild<QAbstractButton*>("pushButtonRevoke")->isEnabled());
+    QVERIFY(Toasts(mWindow.get()).isEmpty());
+    // Owed once: About and Back again show the reloaded cards as they are.
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAbout_clicked");
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonBack_clicked");
+    QTest::qWait(2 * SelfServiceForm::kReloadMs);
+    QCOMPARE(Loads(), size_t(2));
+  }
+
+  // A long list: every credential a card, in order, shown with the list.
+  void fourThousandCredentials() {
+    QList<QJsonObject> certificates;
+    QStringList expected;
+    const QDateTime firstExpiry(QDate(2029, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 4000; ++i) {
+      const QString id = QStringLiteral("device-%1").arg(i);
+      // The service's order, latest expiry first; this device's in the middle.
+      certificates << Cert(id, firstExpiry.addSecs(-3600 * i).toString(Qt::ISODate), QString(), i == 1234);
+      if (i != 1234) expected << id;
+    }
+    expected.prepend(QStringLiteral("device-1234"));
+    fake_engine::SetText("Lib_SSCertificateList", List(certificates).toStdString());
+    Open(1);
+    QVERIFY(mWindow->mCredentialsLoaded);
+    QCOMPARE(Order(mList), expected);
+    QVERIFY(WearsBadge(mList->cards().first()));
+    QVERIFY(mList->cards().first()->isVisible());
+    QVERIFY(mList->cards().last()->isVisible());
+    // One after another down the list, none on top of another, from the
+    // load on.
+    const QList<SelfServiceItemForm*> cards = mList->cards();
+    for (int i = 1; i < cards.size(); ++i) QVERIFY2(cards.at(i)->y() > cards.at(i - 1)->geometry().bottom(), qPrintable(QString("%1: %2 %3").arg(i).arg(cards.at(i)->y()).arg(cards.at(i-1)->geometry().bottom())));
   }
 
   // Returning from About (index -1) shows the same cards without a load.

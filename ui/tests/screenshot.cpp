@@ -449,7 +449,7 @@ bool CredentialList(const QDir& folder, const QString& locale) {
       R"("revoked_at":"2025-06-10T08:30:00Z","current_device":false}]})";
   bool saved = true;
   for (const char* state : {"", "_empty"}) {
-    fake_engine::SetText("Lib_SSCertificateList", *state ? "" : list);
+    fake_engine::SetText("Lib_SSCertificateList", *state ? R"({"certificates":[]})" : list);
     QWidget* window = WhiteWindow();
     auto* screen = new SelfServiceForm(window);
     FillWindow(screen);
