@@ -72,16 +72,18 @@ SelfServiceForm::SelfServiceForm(QWidget* parent)
   ui->pushButtonAbout->setAccessibleName(tr("About"));
   ui->pushButtonBack2->setToolTip(tr("Back"));
   ui->pushButtonBack2->setAccessibleName(tr("Back"));
-  // A translation longer than the designed width widens the button towards
-  // the title rather than lose its ends.
+  // The flat button as wide as its text, at its designed right edge: a long
+  // translation keeps its ends, and the title has the room a short one leaves.
   QPushButton* sendLogs = ui->pushButtonsendLogs;
   const int right = sendLogs->geometry().right();
-  const int width = qMax(sendLogs->width(), sendLogs->sizeHint().width());
+  const int width = sendLogs->sizeHint().width();
   sendLogs->setMaximumWidth(width);
   sendLogs->setGeometry(right + 1 - width, sendLogs->y(), width, sendLogs->height());
   QLabel* title = ui->labelNetworkCredential;
   title->setTextFormat(Qt::PlainText);
-  title->resize(qMin(title->width(), sendLogs->x() - kTitleGap - title->x()), title->height());
+  // Up to the flat button's text, not its padding.
+  const int padding = (width - sendLogs->fontMetrics().horizontalAdvance(sendLogs->text())) / 2;
+  title->resize(sendLogs->x() + qMax(0, padding) - kTitleGap - title->x(), title->height());
 
   auto* content = new QWidget;
   mCardLayout = new QVBoxLayout(content);
@@ -120,9 +122,10 @@ int SelfServiceForm::profileIndex() const { return mProfileIndex; }
 
 void SelfServiceForm::setSsidText(const QString& ssid) {
   QLabel* title = ui->labelNetworkCredential;
-  // Elided to the room the label has, so that a long name ends in "…"
-  // instead of being cut off mid-letter; the tooltip holds it whole.
-  title->setText(QFontMetrics(title->font()).elidedText(ssid, Qt::ElideRight, title->width()));
+  // On one line, elided to the room the label has, so that a long name ends
+  // in "…" instead of being cut off mid-letter; the tooltip holds it whole.
+  title->setText(
+      QFontMetrics(title->font()).elidedText(SelfServiceItemForm::oneLine(ssid), Qt::ElideRight, title->width()));
   setPlainToolTip(title, ssid);
 }
 

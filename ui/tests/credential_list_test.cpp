@@ -193,26 +193,42 @@ class CredentialListTest : public QObject {
     QVERIFY(list.findChild<QWidget*>("labelNetworkCredential")->geometry().left() > sendLogs->geometry().right());
   }
 
-  // A name from the profile is plain text; a long one ends in an ellipsis,
-  // whole in the tooltip.
+  // A name from the profile is plain text on one line; a long one ends in an
+  // ellipsis, only when it needs more room than the title has up to Send
+  // Logs; whole in the tooltip.
   void ssidTitle_data() {
     QTest::addColumn<QString>("ssid");
-    QTest::addColumn<bool>("elided");
-    QTest::newRow("short") << "Office" << false;
-    QTest::newRow("markup") << "<img src=x>" << false;
-    QTest::newRow("long") << "The quite long name of a campus network" << true;
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("tooLong");  // too long for the title in any font
+    QTest::newRow("short") << "Office" << "Office" << false;
+    QTest::newRow("markup") << "<img src=x>" << "<img src=x>" << false;
+    QTest::newRow("about the room's width") << "DemoCorp-Secure" << "DemoCorp-Secure" << false;
+    QTest::newRow("line break") << "Campus\nStaff" << "Campus Staff" << false;
+    QTest::newRow("long") << "The quite long name of a campus network" << QString() << true;
+    QTest::newRow("long, line break") << "The quite long name\nof a campus network" << QString() << true;
   }
 
   void ssidTitle() {
     QFETCH(QString, ssid);
-    QFETCH(bool, elided);
+    QFETCH(QString, line);
+    QFETCH(bool, tooLong);
     SelfServiceForm list;
     list.setSsidText(ssid);
     auto* title = list.findChild<QLabel*>("labelNetworkCredential");
     QCOMPARE(title->textFormat(), Qt::PlainText);
-    QCOMPARE(title->text() != ssid, elided);
-    if (elided) QVERIFY(title->text().endsWith(QChar(0x2026)));
-    QVERIFY(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width());
+    QVERIFY(!title->text().contains(QLatin1Char('\n')) && !title->text().contains(QLatin1Char('\r')));
+    const bool fits = !tooLong && title->fontMetrics().horizontalAdvance(line) <= title->width();
+    if (fits) QCOMPARE(title->text(), line);
+    if (!fits) QVERIFY(title->text().endsWith(QChar(0x2026)));
+    const QFontMetrics metrics(title->font());
+    QVERIFY(metrics.horizontalAdvance(title->text()) <= title->width());
+    // The title reaches Send Logs' text: the room left beside it is the gap.
+    auto* sendLogs = list.findChild<QPushButton*>("pushButtonsendLogs");
+    QCOMPARE(sendLogs->width(), sendLogs->sizeHint().width());
+    const int textStart =
+        sendLogs->x() + (sendLogs->width() - sendLogs->fontMetrics().horizontalAdvance(sendLogs->text())) / 2;
+    QVERIFY(textStart - title->geometry().right() <= 8);
+    QVERIFY(textStart > title->geometry().right());
     QCOMPARE(ShownTooltip(title->toolTip()), ssid);
   }
 
