@@ -81,9 +81,7 @@ SelfServiceForm::SelfServiceForm(QWidget* parent)
   sendLogs->setGeometry(right + 1 - width, sendLogs->y(), width, sendLogs->height());
   QLabel* title = ui->labelNetworkCredential;
   title->setTextFormat(Qt::PlainText);
-  // Up to the flat button's text, not its padding.
-  const int padding = (width - sendLogs->fontMetrics().horizontalAdvance(sendLogs->text())) / 2;
-  title->resize(sendLogs->x() + qMax(0, padding) - kTitleGap - title->x(), title->height());
+  title->resize(sendLogs->x() - kTitleGap - title->x(), title->height());
 
   auto* content = new QWidget;
   mCardLayout = new QVBoxLayout(content);

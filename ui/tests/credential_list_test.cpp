@@ -222,13 +222,12 @@ class CredentialListTest : public QObject {
     if (!fits) QVERIFY(title->text().endsWith(QChar(0x2026)));
     const QFontMetrics metrics(title->font());
     QVERIFY(metrics.horizontalAdvance(title->text()) <= title->width());
-    // The title reaches Send Logs' text: the room left beside it is the gap.
+    // The title reaches the flat Send Logs button, as wide as its text: the
+    // room left beside it is a small gap.
     auto* sendLogs = list.findChild<QPushButton*>("pushButtonsendLogs");
     QCOMPARE(sendLogs->width(), sendLogs->sizeHint().width());
-    const int textStart =
-        sendLogs->x() + (sendLogs->width() - sendLogs->fontMetrics().horizontalAdvance(sendLogs->text())) / 2;
-    QVERIFY(textStart - title->geometry().right() <= 8);
-    QVERIFY(textStart > title->geometry().right());
+    QVERIFY(title->geometry().right() < sendLogs->x());
+    QVERIFY(sendLogs->x() - title->geometry().right() <= 8);
     QCOMPARE(ShownTooltip(title->toolTip()), ssid);
   }
 
