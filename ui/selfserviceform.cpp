@@ -256,11 +256,9 @@ void SelfServiceForm::setVisible(bool visible) {
 
 bool SelfServiceForm::loadCertificates(bool reload) {
   mLoading = true;
-  if (!reload) {
-    // Nothing of an earlier list, its empty view included, behind the spinner.
-    ui->widgetNoProfiles->hide();
-    ui->scrollArea->hide();
-  }
+  // An earlier list's empty view never shows behind the spinner: the load
+  // may well fail.
+  if (!reload) ui->widgetNoProfiles->hide();
   if (gMainWindow) gMainWindow->showSpinner(true);
   // Said by the busy overlay, which holds the focus while the list loads.
   QWidget* overlay = gMainWindow ? gMainWindow->findChild<QWidget*>(QStringLiteral("popupScreen")) : nullptr;
