@@ -574,7 +574,10 @@ class CredentialListTest : public QObject {
   }
 
   // A long list: every credential a card, in order, shown with the list.
+  // Minutes under the sanitizers: its own ctest entry runs it, with its own
+  // time limit.
   void fourThousandCredentials() {
+    if (qEnvironmentVariableIsEmpty("PALVINE_LONG_LIST")) QSKIP("run by ui_credential_list_test_4000");
     QList<QJsonObject> certificates;
     QStringList expected;
     const QDateTime firstExpiry(QDate(2029, 1, 1), QTime(0, 0), Qt::UTC);
