@@ -8,7 +8,8 @@
 // Qt asks every image format plugin whether it reads a format before it uses
 // its own PNG reader, which loads all of them and their libraries (tens of
 // milliseconds at start-up); naming the format and switching detection off
-// goes to the built-in reader at once.
+// goes to the built-in reader at once. Each picture is read once and then
+// taken from Qt's pixmap cache.
 QPixmap resourcePixmap(const QString& path);
 
 #endif  // RESOURCEPIXMAP_H

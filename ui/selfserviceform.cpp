@@ -1,5 +1,6 @@
 #include "selfserviceform.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QJsonDocument>
 #include <QMainWindow>
@@ -70,21 +71,23 @@ SelfServiceForm::SelfServiceForm(QWidget* parent)
   ui->pushButtonAbout->setAccessibleName(tr("About"));
   ui->pushButtonBack2->setToolTip(tr("Back"));
   ui->pushButtonBack2->setAccessibleName(tr("Back"));
-  // A translation longer than the designed width widens the button towards
-  // the title rather than lose its ends.
+  // The flat button as wide as its text, at its designed right edge: a long
+  // translation keeps its ends, and the title has the room a short one leaves.
   QPushButton* sendLogs = ui->pushButtonsendLogs;
   const int right = sendLogs->geometry().right();
-  const int width = qMax(sendLogs->width(), sendLogs->sizeHint().width());
+  const int width = sendLogs->sizeHint().width();
   sendLogs->setMaximumWidth(width);
   sendLogs->setGeometry(right + 1 - width, sendLogs->y(), width, sendLogs->height());
   QLabel* title = ui->labelNetworkCredential;
   title->setTextFormat(Qt::PlainText);
-  title->resize(qMin(title->width(), sendLogs->x() - kTitleGap - title->x()), title->height());
+  title->resize(sendLogs->x() - kTitleGap - title->x(), title->height());
 
   auto* content = new QWidget;
   mCardLayout = new QVBoxLayout(content);
   mCardLayout->setAlignment(Qt::AlignTop);
   ui->scrollArea->setWidget(content);  // deletes the form's placeholder
+  // The empty view only after a load that says so.
+  ui->widgetNoProfiles->hide();
   mClock = [] { return QDateTime::currentDateTime(); };
   if (isRightToLeft()) mirrorForRightToLeft();
 }
@@ -121,9 +124,10 @@ void SelfServiceForm::setChosenProfile(const ProfileIdentity& profile) {
 
 void SelfServiceForm::setSsidText(const QString& ssid) {
   QLabel* title = ui->labelNetworkCredential;
-  // Elided to the room the label has, so that a long name ends in "…"
-  // instead of being cut off mid-letter; the tooltip holds it whole.
-  title->setText(QFontMetrics(title->font()).elidedText(ssid, Qt::ElideRight, title->width()));
+  // On one line, elided to the room the label has, so that a long name ends
+  // in "…" instead of being cut off mid-letter; the tooltip holds it whole.
+  title->setText(
+      QFontMetrics(title->font()).elidedText(SelfServiceItemForm::oneLine(ssid), Qt::ElideRight, title->width()));
   setPlainToolTip(title, ssid);
 }
 
@@ -143,9 +147,11 @@ bool SelfServiceForm::isSelectedCurrentDevice() const {
          mCards.first()->deviceIdentifier() == mSelectedDeviceIdentifier;
 }
 
-void SelfServiceForm::startRefreshTimer() {
+void SelfServiceForm::startRefreshTimer() { armReload(kReloadMs); }
+
+void SelfServiceForm::armReload(int ms) {
   stopRefreshTimer();
-  mRefreshTimerId = startTimer(kReloadMs, Qt::CoarseTimer);
+  mRefreshTimerId = startTimer(ms, Qt::CoarseTimer);
 }
 
 void SelfServiceForm::stopRefreshTimer() {
@@ -172,15 +178,27 @@ void SelfServiceForm::timerEvent(QTimerEvent* event) {
 void SelfServiceForm::clearCertificateItems() {
   // A reload pending for the cards being removed has nothing left to refresh.
   stopRefreshTimer();
+  mOwedReloadIndex = -1;
+  if (mCards.isEmpty()) {
+    mFirstIsCurrentDevice = false;
+    return;
+  }
+  // The list hidden first: the focus leaves it once, instead of going from
+  // each card hidden to the next and scrolling it into view.
+  QWidget* content = mCardLayout->parentWidget();
+  const bool shown = !content->isHidden();
+  content->hide();
   // deleteLater: never inside a card's own signal emission.
+  QMainWindow* window = findMainWindow();
   while (!mCards.isEmpty()) {
     SelfServiceItemForm* card = mCards.takeFirst();
     mCardLayout->removeWidget(card);
     disconnect(card, nullptr, this, nullptr);
-    if (QMainWindow* window = findMainWindow()) disconnect(card, nullptr, window, nullptr);
+    if (window) disconnect(card, nullptr, window, nullptr);
     card->hide();
     card->deleteLater();
   }
+  if (shown) content->show();
   mFirstIsCurrentDevice = false;
 }
 
@@ -216,9 +234,23 @@ void SelfServiceForm::on_ProfileSelected(QString deviceIdentifier) {
 
 void SelfServiceForm::setVisible(bool visible) {
   if (gMainWindow) gMainWindow->mCredentialsLoaded = false;
+  if (!visible && mRefreshTimerId != -1 && mProfileIndex != -1) {
+    // The cards would show a revoked credential as valid when the list
+    // comes back (About, then Back): the reload waits for that.
+    mOwedReloadIndex = mProfileIndex;
+  }
   if (!visible) stopRefreshTimer();
   QWidget::setVisible(visible);
-  if (!visible || mProfileIndex == -1) return;
+  if (!visible) return;
+  if (mProfileIndex == -1 && mOwedReloadIndex != -1) {
+    // After the screen that covered it has gone.
+    mProfileIndex = mOwedReloadIndex;
+    mOwedReloadIndex = -1;
+    armReload(0);
+    return;
+  }
+  if (mProfileIndex == -1) return;
+  mOwedReloadIndex = -1;
   // Shown from inside another operation: load once the window is idle.
   if (busy()) {
     startRefreshTimer();
@@ -229,6 +261,9 @@ void SelfServiceForm::setVisible(bool visible) {
 
 bool SelfServiceForm::loadCertificates(bool reload) {
   mLoading = true;
+  // An earlier list's empty view never shows behind the spinner: the load
+  // may well fail.
+  if (!reload) ui->widgetNoProfiles->hide();
   if (gMainWindow) gMainWindow->showSpinner(true);
   // Said by the busy overlay, which holds the focus while the list loads.
   QWidget* overlay = gMainWindow ? gMainWindow->findChild<QWidget*>(QStringLiteral("popupScreen")) : nullptr;
@@ -255,9 +290,7 @@ bool SelfServiceForm::loadCertificates(bool reload) {
   mLoading = false;
 
   QJsonArray certificates;
-  // The revoked credential stays listed for 30 days, so a reload after a
-  // revocation that brings no list at all has failed.
-  const bool loaded = chosen && !(reload && answer.isEmpty()) && parseList(answer, &certificates);
+  const bool loaded = chosen && parseList(answer, &certificates);
   if (loaded) populateCertificates(certificates);
   if (gMainWindow) gMainWindow->mCredentialsLoaded = loaded;
   return loaded;
@@ -265,7 +298,6 @@ bool SelfServiceForm::loadCertificates(bool reload) {
 
 bool SelfServiceForm::parseList(const QByteArray& answer, QJsonArray* certificates) {
   *certificates = QJsonArray();
-  if (answer.isEmpty()) return true;
   const QJsonDocument document = QJsonDocument::fromJson(answer);
   const QJsonValue list = document.object().value(QLatin1String("certificates"));
   if (!document.isObject() || !list.isArray()) return false;
@@ -305,8 +337,13 @@ SelfServiceForm::Arrangement SelfServiceForm::arrange(const QJsonArray& certific
 }
 
 void SelfServiceForm::populateCertificates(const QJsonArray& certificates) {
+  // Built out of sight and shown at once: each card shown in a visible list
+  // laid the whole list out again, seconds for a thousand cards.
+  QWidget* content = mCardLayout->parentWidget();
+  content->hide();
   clearCertificateItems();
   if (certificates.isEmpty()) {
+    content->show();
     ui->scrollArea->hide();
     ui->widgetNoProfiles->show();
     return;
@@ -317,19 +354,24 @@ void SelfServiceForm::populateCertificates(const QJsonArray& certificates) {
          arrangement.currentDeviceFirst ? QStringLiteral("Current device certificate found and moved to top")
                                         : QStringLiteral("No current device certificate found"),
          kLogInfo);
+  QMainWindow* window = findMainWindow();
   for (int i = 0; i < arrangement.certificates.size(); ++i) {
     auto* card = new SelfServiceItemForm(mCardLayout->parentWidget());
     card->setCertificate(arrangement.certificates.at(i), i == 0 && arrangement.currentDeviceFirst, now);
     if (!mKeyboardFocus) card->disableKeyboardFocus();
     mCards.append(card);
     mCardLayout->addWidget(card);
-    card->show();  // at once, not from the next event-loop turn
+    card->show();  // with the list, not from the next event-loop turn
     connect(card, &SelfServiceItemForm::on_ProfileSelected, this, &SelfServiceForm::on_ProfileSelected);
-    card->connectToMainWindow();
+    card->connectToMainWindow(window);
   }
   mFirstIsCurrentDevice = arrangement.currentDeviceFirst;
+  content->show();
   ui->scrollArea->show();
   ui->widgetNoProfiles->hide();
+  // Built hidden, the list told the scroll area nothing of its new height.
+  QEvent layoutRequest(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(ui->scrollArea, &layoutRequest);
 }
 
 void SelfServiceForm::on_pushButtonsendLogs_clicked() {

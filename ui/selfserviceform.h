@@ -43,7 +43,8 @@ class SelfServiceForm : public QWidget {
   ~SelfServiceForm() override;
 
   // The credentials of an engine answer; false when it is not a list. The
-  // empty text is the engine's answer for a profile without credentials.
+  // engine answers every failure with the empty text, and a list without
+  // credentials too: both are a failed load.
   static bool parseList(const QByteArray& answer, QJsonArray* certificates);
   // Current credentials and those revoked in the last 30 days (by the dates
   // written in the texts against `today`); this device's first among the
@@ -90,6 +91,7 @@ class SelfServiceForm : public QWidget {
   // Fetches the list on a worker behind the spinner; true when it loaded.
   bool loadCertificates(bool reload);
   void populateCertificates(const QJsonArray& certificates);
+  void armReload(int ms);
   void stopRefreshTimer();
   void mirrorForRightToLeft();
 
@@ -100,6 +102,8 @@ class SelfServiceForm : public QWidget {
   int mProfileIndex;
   ProfileIdentity mChosenProfile;
   int mRefreshTimerId;
+  // The profile whose reload the screen's hiding stopped; -1 when none.
+  int mOwedReloadIndex = -1;
   bool mFirstIsCurrentDevice = false;
   bool mLoading = false;
   bool mKeyboardFocus = true;

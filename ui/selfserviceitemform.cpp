@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPixmapCache>
+#include <QTextLayout>
 
 #include "cardslider.h"
 #include "findmainwindow.h"
@@ -17,6 +19,21 @@ namespace {
 // The service's way of saying "not revoked".
 const QString kNotRevoked = QStringLiteral("0001-01-01T00:00:00Z");
 const QString kUnknown = QStringLiteral("Unknown");
+
+// The Revoke button's icon, drawn from its SVG once: parsing it for every
+// card slowed long lists down.
+QIcon OptionIcon(const QString& path) {
+  const QString key = QStringLiteral("palvine-option-icon:") + path;
+  QPixmap pixmap;
+  if (!QPixmapCache::find(key, &pixmap)) {
+    pixmap = QIcon(path).pixmap(QSize(24, 24));
+    QPixmapCache::insert(key, pixmap);
+  }
+  return QIcon(pixmap);
+}
+
+// Between the device name and an open options panel.
+constexpr int kNameGap = 10;
 
 QString KnownTime(const QString& text) {
   const QDateTime time = SelfServiceItemForm::parseTime(text);
@@ -35,9 +52,15 @@ SelfServiceItemForm::SelfServiceItemForm(QWidget* parent) : QWidget(parent), ui(
   ui->labelRevoked->hide();
   ui->labelCurrentValid->hide();
   ui->labelExpired->hide();
-  ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon.svg")));
+  ui->pushButtonRevoke->setButtonIcon(OptionIcon(QStringLiteral(":/svg/res/raster/Revoke-icon.svg")));
   ui->pushButtonRevoke->setButtonText(QStringLiteral("Revoke"));
   mSlider = new CardSlider(this, ui->widgetCard, ui->widgetOptions);
+  // The name is fitted into its lines here, and kept where it stands on the
+  // card while the face slides: the person sees which device Revoke names.
+  ui->labelDeviceName->setWordWrap(false);
+  mNameHome = ui->labelDeviceName->geometry();
+  ui->widgetCard->installEventFilter(this);
+  ui->widgetOptions->installEventFilter(this);
 }
 
 SelfServiceItemForm::~SelfServiceItemForm() { delete ui; }
@@ -88,7 +111,9 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   const QString description = certificate.value(QLatin1String("device_description")).toString();
   const Look look = lookOf(certificate, isCurrentDevice, now);
 
-  ui->labelDeviceName->setText(description);
+  mDescription = description;
+  ui->labelDeviceName->setText(fittedLines(oneLine(description), ui->labelDeviceName->font(),
+                                           ui->labelDeviceName->size()));
   setPlainToolTip(ui->labelDeviceName, description);
   ui->labelValid->setVisible(look.valid);
   ui->labelRevoked->setVisible(look.revokedIcon);
@@ -101,7 +126,7 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   if (look.revoked) {
     ui->pushButtonRevoke->setEnabled(false);
     ui->pushButtonRevoke->setStyleSheet(QStringLiteral("color: #404040;"));
-    ui->pushButtonRevoke->setButtonIcon(QIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
+    ui->pushButtonRevoke->setButtonIcon(OptionIcon(QStringLiteral(":/svg/res/raster/Revoke-icon-grey.svg")));
   }
   updateAccessibleName();
 }
@@ -114,6 +139,61 @@ void SelfServiceItemForm::fitExpiryLine() {
   expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
 }
 
+QString SelfServiceItemForm::oneLine(const QString& text) {
+  QString line = text;
+  for (QChar& c : line) {
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\v') || c == QLatin1Char('\f') ||
+        c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar(0x85)) {
+      c = QLatin1Char(' ');
+    }
+  }
+  return line;
+}
+
+QString SelfServiceItemForm::fittedLines(const QString& text, const QFont& font, QSize room) {
+  const QFontMetrics metrics(font);
+  const int most = qMax(1, room.height() / qMax(1, metrics.lineSpacing()));
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(room.width());
+    if (lines.size() == most - 1) {
+      // The last line that fits takes the rest, cut with an ellipsis.
+      lines << metrics.elidedText(text.mid(line.textStart()).trimmed(), Qt::ElideRight, room.width());
+      break;
+    }
+    lines << text.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines.join(QLatin1Char('\n'));
+}
+
+bool SelfServiceItemForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) {
+    if (watched == ui->widgetCard || watched == ui->widgetOptions) placeDeviceName();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void SelfServiceItemForm::placeDeviceName() {
+  // Where it stands on the card whatever the face's offset, and ending before
+  // the panel that slides over the card's end.
+  QWidget* face = ui->widgetCard;
+  QWidget* panel = ui->widgetOptions;
+  QRect place = mNameHome.translated(-face->x(), 0);
+  if (panel->isVisible()) place.setRight(qMin(place.right(), panel->x() - face->x() - kNameGap - 1));
+  QLabel* name = ui->labelDeviceName;
+  if (place == name->geometry()) return;
+  const bool refit = place.size() != name->size();
+  name->setGeometry(place);
+  if (refit) name->setText(fittedLines(oneLine(mDescription), name->font(), name->size()));
+}
+
 void SelfServiceItemForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The face has followed the card's width (the slider sees the resize
@@ -124,8 +204,9 @@ void SelfServiceItemForm::resizeEvent(QResizeEvent* event) {
   fitExpiryLine();
 }
 
-bool SelfServiceItemForm::connectToMainWindow() {
-  QMainWindow* window = findMainWindow();
+bool SelfServiceItemForm::connectToMainWindow() { return connectToMainWindow(findMainWindow()); }
+
+bool SelfServiceItemForm::connectToMainWindow(QMainWindow* window) {
   if (!window) return false;
   // Exactly one connection, however often the list asks: a second would ask
   // twice to revoke.
@@ -134,7 +215,7 @@ bool SelfServiceItemForm::connectToMainWindow() {
 }
 
 void SelfServiceItemForm::updateAccessibleName() {
-  ui->widgetCard->setAccessibleName(CardSlider::spokenName({ui->labelDeviceName->text(), ui->labelExpiry->text()}));
+  ui->widgetCard->setAccessibleName(CardSlider::spokenName({mDescription, ui->labelExpiry->text()}));
 }
 
 bool SelfServiceItemForm::isExpanded() const { return mSlider->isOpen(); }

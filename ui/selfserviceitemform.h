@@ -3,11 +3,13 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 class CardSlider;
 class QJsonObject;
+class QMainWindow;
 
 namespace Ui {
 class SelfServiceItemForm;
@@ -55,6 +57,8 @@ class SelfServiceItemForm : public QWidget {
   // Connects pushButtonRevokeClicked() by signature to the main window's slot
   // of that name, once; false when there is no main window.
   bool connectToMainWindow();
+  // The same with the window found already (finding it walks every widget).
+  bool connectToMainWindow(QMainWindow* window);
 
   // Opens (and names this card's device identifier, also when open already)
   // or closes the Revoke panel.
@@ -65,6 +69,13 @@ class SelfServiceItemForm : public QWidget {
   void updateAccessibleName();
   CardSlider* slider() const { return mSlider; }
 
+  // `text` on one line: its line breaks become blanks.
+  static QString oneLine(const QString& text);
+  // As many lines of `text` as fit in `room` in `font`, broken between words
+  // (inside a word too long for a line), the last shown one ending in "…"
+  // when some of the text is left out.
+  static QString fittedLines(const QString& text, const QFont& font, QSize room);
+
  signals:
   void pushButtonRevokeClicked();
   void on_ProfileSelected(QString deviceIdentifier);
@@ -73,12 +84,18 @@ class SelfServiceItemForm : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void on_pushButtonRevoke_clicked();
 
  private:
   void fitExpiryLine();
+  void placeDeviceName();
+
+  QString mDescription;
+  // The device name's place on the closed card.
+  QRect mNameHome;
 
   QString mDeviceIdentifier = QStringLiteral("test");
   Ui::SelfServiceItemForm* ui;

@@ -1,12 +1,14 @@
 // How steady the window stays while the engine works: a 10 ms timer on the
 // window's thread records the longest gap between two of its ticks while each
 // engine call of the window runs (add, refresh, credential list, revoke,
-// delete), against the real engine and its local peers (test service, local
+// delete) and while the credential list shows 1,000 and 4,000 credentials
+// (the fetch and the cards built from it), against the real engine and its local peers (test service, local
 // network service stand-in, NetworkManager mock). Also the add's time from
 // the Set up click to the full ring (the poll's final code).
 //
 // Usage: window_flow_bench [rounds]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -36,6 +38,26 @@ std::string Scenario() {
          R"({"device_identifier":"other-phone","device_description":"Phone","valid_from":"2025-01-01T00:00:00Z",)"
          R"("valid_to":"2030-01-01T00:00:00Z","revoked_at":"0001-01-01T00:00:00Z","current_device":false}]}}})";
 }
+
+// `count` credentials of other devices, one expiry an hour apart.
+std::string ManyCredentials(int count) {
+  const QDateTime first(QDate(2029, 1, 1), QTime(0, 0), Qt::UTC);
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) list += ',';
+    list += QStringLiteral(R"({"device_identifier":"device-%1","device_description":"Device %1",)"
+                           R"("valid_from":"2025-01-01T00:00:00Z","valid_to":"%2",)"
+                           R"("revoked_at":"0001-01-01T00:00:00Z","current_device":false})")
+                .arg(i)
+                .arg(first.addSecs(3600 * i).toString(Qt::ISODate))
+                .toStdString();
+  }
+  return R"({"certificates":{"json":{"certificates":[)" + list + "]}}}";
+}
+
+constexpr int kLongLists[] = {1000, 4000};
+
+std::string LongListRow(int count) { return "credential list of " + std::to_string(count); }
 
 // The longest gap between two ticks of a 10 ms timer since the last Take().
 class TickWatch {
@@ -76,6 +98,13 @@ bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   return true;
+}
+
+// Serves the window's events for `ms`.
+void Settle(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void Invoke(QObject* target, const char* slot) { QMetaObject::invokeMethod(target, slot, Qt::DirectConnection); }
@@ -185,6 +214,35 @@ int main(int argc, char** argv) {
       fail("the card after the revocation");
       break;
     }
+
+    for (const int count : kLongLists) {
+      world.service().SetScenario(ManyCredentials(count));
+      emit card->on_ProfileSelected(0);
+      ticks.Start();
+      emit card->pushButtonMoreClicked();
+      if (!WaitFor([w, idle] { return idle() && w->currentScreen() == MainWindow::ScreenSelfService; })) {
+        fail("long credential list");
+      }
+      // The turns after the build (the cards' polish, the first paint) are
+      // part of the wait a person sees.
+      Settle(300);
+      gaps[LongListRow(count)].push_back(ticks.TakeMs());
+      if (!CredentialCard(w, QStringLiteral("device-%1").arg(count - 1))) fail("the long list's last card");
+      ticks.Start();
+      Invoke(w, "on_pushButtonBack2_clicked");
+      // The cards go on the next event-loop turn, as they would in the
+      // application's loop, not inside a later engine call's nested one.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      Settle(300);
+      gaps["Back from " + LongListRow(count)].push_back(ticks.TakeMs());
+      card = ListedCard(w);
+      if (!card) {
+        fail("the card after a long list");
+        break;
+      }
+    }
+    world.service().SetScenario(Scenario());
+    if (!ok) break;
     emit card->on_ProfileSelected(0);
     emit card->pushButtonDeleteClicked();
     ticks.Start();
@@ -195,9 +253,10 @@ int main(int argc, char** argv) {
     window.reset();
   }
   PrintFigures("Set up click to the full ring", addMs, "ms");
-  for (const char* op : {"add", "refresh", "credential list", "revoke", "delete"}) {
-    PrintFigures((std::string("longest tick gap during ") + op).c_str(), gaps[op], "ms");
-  }
+  std::vector<std::string> rows{"add", "refresh", "credential list", "revoke", "delete"};
+  for (const int count : kLongLists) rows.push_back(LongListRow(count));
+  for (const int count : kLongLists) rows.push_back("Back from " + LongListRow(count));
+  for (const std::string& op : rows) PrintFigures(("longest tick gap during " + op).c_str(), gaps[op], "ms");
   Lib_LogClose();
   return ok ? 0 : 1;
 }

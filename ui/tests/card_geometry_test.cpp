@@ -1,11 +1,14 @@
 // The profile list's cards as a person sees them: whole inside the list's
 // viewport whether or not a scroll bar narrows it, closed and open, left to
 // right and right to left, in every catalogue; the SSID and the expiry stay
-// readable on the part of the face that an open card still shows.
+// readable on the part of the face that an open card still shows. The same
+// for a credential card's device name.
 #include <QAbstractAnimation>
 #include <QBoxLayout>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -17,6 +20,7 @@
 #include "fake_engine.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
+#include "selfserviceitemform.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -161,6 +165,78 @@ class CardGeometryTest : public QObject {
             faults << state + labelName + " \"" + label->text() + "\" at " + Span(text) + ", shown " + Span(visible);
           }
         }
+      }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  }
+
+  // A credential card's device name, closed and open: inside what the face
+  // still shows, on whole lines that fit, cut with "…" only when it does not
+  // fit, never broken by a line break of its own; the tooltip keeps it whole.
+  void credentialDeviceName_data() {
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("rightToLeft");
+    const QString names[][2] = {
+        {"short", "Anna's laptop"},
+        {"line break", "Anna's\nlaptop"},
+        {"one long word", "Wireless-adapter-4F2A9C0B7D1E-of-the-third-floor-meeting-room"},
+        {"many words", "The shared laptop of the second floor meeting room, the one beside the window that "
+                       "faces the car park and the river"},
+        {"right-to-left script", QString::fromUtf8("حاسوب آنا المحمول في غرفة الاجتماعات بالطابق الثاني قرب "
+                                                   "النافذة المطلة على موقف السيارات والنهر")}};
+    for (const auto& name : names) {
+      for (const bool rightToLeft : {false, true}) {
+        QTest::addRow("%s, %s", qPrintable(name[0]), rightToLeft ? "rtl" : "ltr") << name[1] << rightToLeft;
+      }
+    }
+  }
+
+  void credentialDeviceName() {
+    QFETCH(QString, description);
+    QFETCH(bool, rightToLeft);
+    QApplication::setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    QWidget window;
+    window.setFixedSize(353, 140);
+    auto* card = new SelfServiceItemForm(&window);
+    card->move(9, 9);
+    card->setCertificate(QJsonObject{{"device_identifier", "d"},
+                                     {"device_description", description},
+                                     {"valid_to", "2030-01-31T23:00:00Z"}},
+                         false);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* name = card->findChild<QLabel*>("labelDeviceName");
+    QVERIFY(name);
+    QCOMPARE(name->textFormat(), Qt::PlainText);
+    QCOMPARE(ShownTooltip(name->toolTip()), description);
+    const QString whole = SelfServiceItemForm::oneLine(description);
+    QVERIFY(!whole.contains(QLatin1Char('\n')));
+    CardSlider* slider = card->slider();
+    QStringList faults;
+    for (const bool open : {false, true}) {
+      const QString state = open ? QStringLiteral("open: ") : QStringLiteral("closed: ");
+      card->animateOptions(open);
+      QAbstractAnimation* slide = slider->animation();
+      slide->setCurrentTime(slide->totalDuration());
+      QCOMPARE(card->isExpanded(), open);
+      QRect visible = slider->face()->geometry() & card->rect();
+      if (open) visible.setRight(qMin(visible.right(), slider->panel()->geometry().left() - 1));
+      const QRect box(name->mapTo(card, QPoint()), name->size());
+      if (!Across(box, visible)) faults << state + "name at " + Span(box) + ", shown " + Span(visible);
+      const QFontMetrics metrics(name->font());
+      const QStringList lines = name->text().split(QLatin1Char('\n'));
+      if (lines.size() * metrics.lineSpacing() > name->height()) faults << state + QString::number(lines.size()) + " lines";
+      for (const QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > name->width()) faults << state + "\"" + line + "\" wider than the label";
+      }
+      // Cut only when the whole name needs more room than the label has.
+      const QString shown = lines.join(QLatin1Char(' '));
+      const bool cut = shown.endsWith(QChar(0x2026));
+      const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+      if (!cut && letters(shown) != letters(whole)) faults << state + "\"" + shown + "\" is not the whole name";
+      if (cut && SelfServiceItemForm::fittedLines(whole, name->font(), QSize(name->width(), 1 << 20)).count('\n') + 1 <=
+                     name->height() / metrics.lineSpacing()) {
+        faults << state + "\"" + shown + "\" cut although it fits";
       }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

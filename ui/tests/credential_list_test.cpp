@@ -201,26 +201,41 @@ class CredentialListTest : public QObject {
     QVERIFY(list.findChild<QWidget*>("labelNetworkCredential")->geometry().left() > sendLogs->geometry().right());
   }
 
-  // A name from the profile is plain text; a long one ends in an ellipsis,
-  // whole in the tooltip.
+  // A name from the profile is plain text on one line; a long one ends in an
+  // ellipsis, only when it needs more room than the title has up to Send
+  // Logs; whole in the tooltip.
   void ssidTitle_data() {
     QTest::addColumn<QString>("ssid");
-    QTest::addColumn<bool>("elided");
-    QTest::newRow("short") << "Office" << false;
-    QTest::newRow("markup") << "<img src=x>" << false;
-    QTest::newRow("long") << "The quite long name of a campus network" << true;
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("tooLong");  // too long for the title in any font
+    QTest::newRow("short") << "Office" << "Office" << false;
+    QTest::newRow("markup") << "<img src=x>" << "<img src=x>" << false;
+    QTest::newRow("about the room's width") << "DemoCorp-Secure" << "DemoCorp-Secure" << false;
+    QTest::newRow("line break") << "Campus\nStaff" << "Campus Staff" << false;
+    QTest::newRow("long") << "The quite long name of a campus network" << QString() << true;
+    QTest::newRow("long, line break") << "The quite long name\nof a campus network" << QString() << true;
   }
 
   void ssidTitle() {
     QFETCH(QString, ssid);
-    QFETCH(bool, elided);
+    QFETCH(QString, line);
+    QFETCH(bool, tooLong);
     SelfServiceForm list;
     list.setSsidText(ssid);
     auto* title = list.findChild<QLabel*>("labelNetworkCredential");
     QCOMPARE(title->textFormat(), Qt::PlainText);
-    QCOMPARE(title->text() != ssid, elided);
-    if (elided) QVERIFY(title->text().endsWith(QChar(0x2026)));
-    QVERIFY(QFontMetrics(title->font()).horizontalAdvance(title->text()) <= title->width());
+    QVERIFY(!title->text().contains(QLatin1Char('\n')) && !title->text().contains(QLatin1Char('\r')));
+    const bool fits = !tooLong && title->fontMetrics().horizontalAdvance(line) <= title->width();
+    if (fits) QCOMPARE(title->text(), line);
+    if (!fits) QVERIFY(title->text().endsWith(QChar(0x2026)));
+    const QFontMetrics metrics(title->font());
+    QVERIFY(metrics.horizontalAdvance(title->text()) <= title->width());
+    // The title reaches the flat Send Logs button, as wide as its text: the
+    // room left beside it is a small gap.
+    auto* sendLogs = list.findChild<QPushButton*>("pushButtonsendLogs");
+    QCOMPARE(sendLogs->width(), sendLogs->sizeHint().width());
+    QVERIFY(title->geometry().right() < sendLogs->x());
+    QVERIFY(sendLogs->x() - title->geometry().right() <= 8);
     QCOMPARE(ShownTooltip(title->toolTip()), ssid);
   }
 
@@ -298,7 +313,6 @@ class CredentialListTest : public QObject {
     QTest::newRow("every credential filtered out") << List({Cert("old", "2025-01-01T00:00:00Z")}) << QStringList{}
                                                    << false << kNotFound << "none kept";
     QTest::newRow("an empty list") << List({}) << QStringList{} << false << QString() << "empty view";
-    QTest::newRow("the engine's empty text") << QString() << QStringList{} << false << QString() << "empty view";
   }
 
   void population() {
@@ -327,9 +341,11 @@ class CredentialListTest : public QObject {
   }
 
   // An answer that is no credential list is a failed load: the cards shown
-  // before stay, nothing is logged; on a reload the screen says so.
+  // before stay, nothing is logged; on a reload the screen says so. The
+  // engine's empty text (any failure, or no credentials) is one too.
   void answerThatIsNoList_data() {
     QTest::addColumn<QString>("answer");
+    QTest::newRow("the engine's empty text") << "";
     QTest::newRow("not JSON") << "Error fetching";
     QTest::newRow("an array") << "[]";
     QTest::newRow("no certificates member") << R"({"list":[]})";
@@ -525,6 +541,72 @@ class CredentialListTest : public QObject {
     QVERIFY(!mList->isRefreshPending());
     QCOMPARE(Order(mList), (QStringList{"me", "a", "b", "r"}));
     mList->removeEventFilter(&reloadTimer);
+  }
+
+  // A reload after revoking another device that the About screen stopped
+  // runs once the list shows again, whenever Back comes.
+  void reloadOwedAfterAbout_data() {
+    QTest::addColumn<int>("aboutMs");  // About's time on screen
+    QTest::newRow("Back at once") << 0;
+    QTest::newRow("Back after the reload was due") << 2 * SelfServiceForm::kReloadMs;
+  }
+
+  void reloadOwedAfterAbout() {
+    QFETCH(int, aboutMs);
+    fake_engine::SetText("Lib_SSCertificateList", ThreeDevices().toStdString());
+    Open(1);
+    mList->cards().value(2)->animateOptions(true);
+    QCOMPARE(mList->selectedDeviceIdentifier(), QStringLiteral("b"));
+    // What the window does after revoking another device's credential.
+    fake_engine::SetText("Lib_SSCertificateList", ThreeDevices("2025-06-15T07:59:00Z").toStdString());
+    mList->startRefreshTimer();
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAbout_clicked");
+    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenAbout));
+    QTest::qWait(aboutMs);
+    QCOMPARE(Loads(), size_t(1));
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonBack_clicked");
+    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenSelfService));
+    QTRY_COMPARE(Loads(), size_t(2));
+    QTRY_VERIFY(!mList->isRefreshPending());
+    QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").back().arguments, std::vector<std::string>{"1"});
+    QCOMPARE(Order(mList), (QStringList{"me", "a", "b", "r"}));
+    SelfServiceItemForm* b = mList->cards().at(2);
+    QVERIFY(b->findChild<QLabel*>("labelRevoked")->isVisibleTo(mList));
+    QVERIFY(!b->findChild<QAbstractButton*>("pushButtonRevoke")->isEnabled());
+    QVERIFY(Toasts(mWindow.get()).isEmpty());
+    // Owed once: About and Back again show the reloaded cards as they are.
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAbout_clicked");
+    QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonBack_clicked");
+    QTest::qWait(2 * SelfServiceForm::kReloadMs);
+    QCOMPARE(Loads(), size_t(2));
+  }
+
+  // A long list: every credential a card, in order, shown with the list.
+  // Minutes under the sanitizers: its own ctest entry runs it, with its own
+  // time limit.
+  void fourThousandCredentials() {
+    if (qEnvironmentVariableIsEmpty("PALVINE_LONG_LIST")) QSKIP("run by ui_credential_list_test_4000");
+    QList<QJsonObject> certificates;
+    QStringList expected;
+    const QDateTime firstExpiry(QDate(2029, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < 4000; ++i) {
+      const QString id = QStringLiteral("device-%1").arg(i);
+      // The service's order, latest expiry first; this device's in the middle.
+      certificates << Cert(id, firstExpiry.addSecs(-3600 * i).toString(Qt::ISODate), QString(), i == 1234);
+      if (i != 1234) expected << id;
+    }
+    expected.prepend(QStringLiteral("device-1234"));
+    fake_engine::SetText("Lib_SSCertificateList", List(certificates).toStdString());
+    Open(1);
+    QVERIFY(mWindow->mCredentialsLoaded);
+    QCOMPARE(Order(mList), expected);
+    QVERIFY(WearsBadge(mList->cards().first()));
+    QVERIFY(mList->cards().first()->isVisible());
+    QVERIFY(mList->cards().last()->isVisible());
+    // One after another down the list, none on top of another, from the
+    // load on.
+    const QList<SelfServiceItemForm*> cards = mList->cards();
+    for (int i = 1; i < cards.size(); ++i) QVERIFY2(cards.at(i)->y() > cards.at(i - 1)->geometry().bottom(), qPrintable(QString("%1: %2 %3").arg(i).arg(cards.at(i)->y()).arg(cards.at(i-1)->geometry().bottom())));
   }
 
   // Returning from About (index -1) shows the same cards without a load.

@@ -664,14 +664,39 @@ class ProfileFlowsTest : public QObject {
   }
 
   // More hands the selected profile to the credential list; a list that did
-  // not load leads back with the toast.
+  // not load leads back with the toast. The engine answers the empty text for
+  // every failure (a 500 included) and for a list without credentials alike,
+  // and a device that has a profile has a credential: the empty text is a
+  // failure. The empty view of an earlier list never shows behind the spinner.
+  void moreWithoutCredentials_data() {
+    QTest::addColumn<std::string>("answer");
+    QTest::newRow("the empty text: no credentials") << std::string();
+    QTest::newRow("the empty text: the service answered 500") << std::string();
+    QTest::newRow("not a list") << std::string("not a list");
+  }
+
   void moreWithoutCredentials() {
+    QFETCH(std::string, answer);
     MainWindow* window = ListWindow(3);
     QVERIFY(window);
-    fake_engine::SetText("Lib_SSCertificateList", "not a list");
-    QVERIFY(PressCardButton(window, 2, "pushButtonMore"));
     auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    auto* emptyView = credentials->findChild<QWidget*>("widgetNoProfiles");
+    // An earlier profile's list without credentials: the empty view.
+    fake_engine::SetText("Lib_SSCertificateList", R"({"certificates":[]})");
+    QVERIFY(PressCardButton(window, 0, "pushButtonMore"));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+    QVERIFY(emptyView->isVisible());
+    QMetaObject::invokeMethod(window, "on_pushButtonBack2_clicked");
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+
+    fake_engine::SetText("Lib_SSCertificateList", answer);
+    bool emptyViewBehindSpinner = true;
+    HeldCall held("Lib_SSCertificateList", [&] { emptyViewBehindSpinner = emptyView->isVisible(); });
+    QVERIFY(PressCardButton(window, 2, "pushButtonMore"));
+    QVERIFY(held.entered());
+    QVERIFY(!emptyViewBehindSpinner);
     QCOMPARE(credentials->profileIndex(), 2);
+    QVERIFY(!window->mCredentialsLoaded);
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
     QCOMPARE(ToastTexts(window), QStringList{kNoCredentialsToast});
     QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
@@ -1229,6 +1254,7 @@ class ProfileFlowsTest : public QObject {
     QVERIFY(window);
     fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
     fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"a", false}, {"me", true}}));
     fake_engine::SetProgress(100);
     const std::string name = function.toStdString();
     auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");

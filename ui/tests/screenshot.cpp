@@ -505,8 +505,9 @@ bool CredentialCards(const QDir& folder, const QString& locale) {
   return saved;
 }
 
-// The credential list: this device first, another device, one revoked; then
-// a profile without credentials (the empty view).
+// The credential list: this device first, another device, one revoked; a
+// long SSID holding a line break with a long device name, closed and with
+// that card open; then a profile without credentials (the empty view).
 bool CredentialList(const QDir& folder, const QString& locale) {
   QLocale::setDefault(QLocale(locale));
   const QDateTime now(QDate(2025, 6, 15), QTime(10, 0), Qt::UTC);
@@ -518,18 +519,36 @@ bool CredentialList(const QDir& folder, const QString& locale) {
       R"("revoked_at":"0001-01-01T00:00:00Z","current_device":true},)"
       R"({"device_identifier":"t","device_description":"Tablet","valid_to":"2025-11-01T08:00:00Z",)"
       R"("revoked_at":"2025-06-10T08:30:00Z","current_device":false}]})";
+  const char* longList =
+      R"({"certificates":[)"
+      R"({"device_identifier":"w","device_description":"Wireless-adapter-4F2A9C0B7D1E of the third floor meeting )"
+      R"(room, beside the window","valid_to":"2026-01-31T23:00:00Z","revoked_at":"0001-01-01T00:00:00Z",)"
+      R"("current_device":false},)"
+      R"({"device_identifier":"me","device_description":"This computer","valid_to":"2025-12-01T12:00:00Z",)"
+      R"("revoked_at":"0001-01-01T00:00:00Z","current_device":true}]})";
   bool saved = true;
-  for (const char* state : {"", "_empty"}) {
-    fake_engine::SetText("Lib_SSCertificateList", *state ? "" : list);
+  for (const char* state : {"", "_long", "_empty"}) {
+    const QLatin1String name(state);
+    fake_engine::SetText("Lib_SSCertificateList",
+                         name == QLatin1String("_empty") ? R"({"certificates":[]})"
+                         : name == QLatin1String("_long") ? longList
+                                                          : list);
     QWidget* window = WhiteWindow();
     auto* screen = new SelfServiceForm(window);
     FillWindow(screen);
     screen->setClock([now] { return now; });
     screen->setBusyCheck([] { return false; });
     screen->setProfileIndex(0);
-    screen->setSsidText(QStringLiteral("home-wifi"));
+    screen->setSsidText(name == QLatin1String("_long") ? QStringLiteral("DemoCorp-Secure\nCampus Wireless")
+                                                       : QStringLiteral("home-wifi"));
     ShowAndSettle(window, 400);
-    saved = Save(window, folder, QStringLiteral("credentials%1_").arg(QLatin1String(state)) + locale) && saved;
+    saved = Save(window, folder, QStringLiteral("credentials%1_").arg(name) + locale) && saved;
+    if (name == QLatin1String("_long") && !screen->cards().isEmpty()) {
+      SelfServiceItemForm* card = screen->cards().last();
+      card->animateOptions(true);
+      WaitForSlide(card->slider());
+      saved = Save(window, folder, QStringLiteral("credentials_long_open_") + locale) && saved;
+    }
     delete window;
   }
   QLocale::setDefault(QLocale::system());
