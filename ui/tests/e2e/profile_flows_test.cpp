@@ -22,31 +22,20 @@
 #include "selfserviceitemform.h"
 #include "tests/support/engine_calls.h"
 #include "tests/support/provisioning_world.h"
+#include "service_credential.h"
 #include "ui_test_support.h"
 
 namespace {
 
 using nlohmann::json;
 using palvine::test::ProvisioningWorld;
+using palvine::test::ServiceCredential;
 
 constexpr char kOtherDevice[] = "laptop-2";
 constexpr char kOtherSerial[] = "4242";
 constexpr char kReconnect[] =
     "Your device will try to reconnect to the internet using one of the installed network profile.\n\nYou may exit "
     "the app.";
-
-json Credential(const std::string& device, const std::string& serial) {
-  return {{"device_identifier", device},
-          {"device_description", "Laptop " + device},
-          {"valid_from", "2025-01-01T00:00:00Z"},
-          {"valid_to", "2099-01-01T00:00:00Z"},
-          {"revoked_by", nullptr},
-          {"serial", serial},
-          {"subject", "CN=" + device},
-          {"subject_der", "MBIxEDAOBgNVBAMMB2JvYg=="},
-          {"issuer", "CN=ca"},
-          {"issuer_der", "MA0xCzAJBgNVBAMMAmNh"}};
-}
 
 size_t Requests(ProvisioningWorld& world, const std::string& route) {
   size_t count = 0;
@@ -94,7 +83,7 @@ class ProfileFlowsEndToEndTest : public QObject {
     QVERIFY(!self.empty());
     const json scenario = {
         {"certificates",
-         {{"json", {{"certificates", {Credential(kOtherDevice, kOtherSerial), Credential(self, "77")}}}}}}};
+         {{"json", {{"certificates", {ServiceCredential(kOtherDevice, kOtherSerial), ServiceCredential(self, "77")}}}}}}};
     ProvisioningWorld world({.scenario = scenario.dump()});
     QCOMPARE(palvine::test::AddProfileNow(world.Link()), int64_t(100));
 

@@ -31,6 +31,7 @@
 #include "tests/support/engine_calls.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/provisioning_world.h"
+#include "service_credential.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -38,22 +39,10 @@ namespace {
 using nlohmann::json;
 using palvine::test::ProvisioningService;
 using palvine::test::ProvisioningWorld;
+using palvine::test::ServiceCredential;
 
 constexpr char kOtherDevice[] = "laptop-2";
 constexpr char kListChanged[] = "The list of network profiles has changed. Please try again.";
-
-json Credential(const std::string& device, const std::string& serial) {
-  return {{"device_identifier", device},
-          {"device_description", "Laptop " + device},
-          {"valid_from", "2025-01-01T00:00:00Z"},
-          {"valid_to", "2099-01-01T00:00:00Z"},
-          {"revoked_by", nullptr},
-          {"serial", serial},
-          {"subject", "CN=" + device},
-          {"subject_der", "MBIxEDAOBgNVBAMMB2JvYg=="},
-          {"issuer", "CN=ca"},
-          {"issuer_der", "MA0xCzAJBgNVBAMMAmNh"}};
-}
 
 // One organisation's answers: its own access token (the store tells profiles
 // apart by it), its name, its Wi-Fi network, and this machine's credential
@@ -70,7 +59,7 @@ json Organisation(const std::string& name, const std::string& ssid) {
               {"est_endpoint", "{base}/est/"},
               {"est_token", "est-token-1"}}}}},
           {"certificates",
-           {{"json", {{"certificates", {Credential(palvine::GetUUID(), "77"), Credential(kOtherDevice, "4242")}}}}}}};
+           {{"json", {{"certificates", {ServiceCredential(palvine::GetUUID(), "77"), ServiceCredential(kOtherDevice, "4242")}}}}}}};
 }
 
 size_t Requests(const ProvisioningService& service, const std::string& route) {
