@@ -8,6 +8,8 @@
 #include <QPixmapCache>
 #include <QTextLayout>
 
+#include <climits>
+
 #include "cardslider.h"
 #include "findmainwindow.h"
 #include "plaintooltip.h"
@@ -55,10 +57,16 @@ SelfServiceItemForm::SelfServiceItemForm(QWidget* parent) : QWidget(parent), ui(
   ui->pushButtonRevoke->setButtonIcon(OptionIcon(QStringLiteral(":/svg/res/raster/Revoke-icon.svg")));
   ui->pushButtonRevoke->setButtonText(QStringLiteral("Revoke"));
   mSlider = new CardSlider(this, ui->widgetCard, ui->widgetOptions);
-  // The name is fitted into its lines here, and kept where it stands on the
-  // card while the face slides: the person sees which device Revoke names.
+  // The name is fitted into its lines here, and it and the expiry line are
+  // kept where they stand on the card while the face slides: the person sees
+  // which device Revoke names, and until when its credential runs.
   ui->labelDeviceName->setWordWrap(false);
   mNameHome = ui->labelDeviceName->geometry();
+  mBarBorder = ui->horizontalWidget->x();
+  // The designed width is what the line takes at the least while there is
+  // room; an open panel may leave less.
+  mExpiryWidth = ui->labelExpiry->minimumWidth();
+  ui->labelExpiry->setMinimumWidth(0);
   ui->widgetCard->installEventFilter(this);
   ui->widgetOptions->installEventFilter(this);
 }
@@ -120,7 +128,7 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
   ui->labelCurrentValid->setVisible(look.currentValid);
   ui->labelExpired->setVisible(look.expiredIcon);
   ui->labelCurrentExpired->setVisible(look.currentExpired);
-  ui->labelExpiry->setText(look.line);
+  mExpiryLine = look.line;
   fitExpiryLine();
   setPlainToolTip(ui->labelExpiry, look.tooltip);
   if (look.revoked) {
@@ -132,11 +140,17 @@ void SelfServiceItemForm::setCertificate(const QJsonObject& certificate, bool is
 }
 
 void SelfServiceItemForm::fitExpiryLine() {
-  // A long month name widens the line towards the card's edge rather than
-  // losing the time's last digits.
+  // A long month name widens the line towards the bar's end rather than
+  // losing the time's last digits; past the end (an open panel narrows the
+  // bar) it ends in "…".
   QLabel* expiry = ui->labelExpiry;
-  const int room = expiry->parentWidget()->width() - expiry->x();
-  expiry->resize(qBound(expiry->minimumWidth(), expiry->sizeHint().width(), room), expiry->height());
+  const int room = qMax(0, expiry->parentWidget()->width() - expiry->x());
+  const QFontMetrics metrics(expiry->font());
+  const int frame = 2 * (expiry->frameWidth() + expiry->margin());
+  const QString shown = metrics.elidedText(mExpiryLine, Qt::ElideRight, qMax(0, room - frame));
+  if (expiry->text() != shown) expiry->setText(shown);
+  const int wanted = metrics.horizontalAdvance(shown) + frame;
+  expiry->resize(qMin(qMax(mExpiryWidth, wanted), room), expiry->height());
 }
 
 QString SelfServiceItemForm::oneLine(const QString& text) {
@@ -175,18 +189,28 @@ QString SelfServiceItemForm::fittedLines(const QString& text, const QFont& font,
 bool SelfServiceItemForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) {
-    if (watched == ui->widgetCard || watched == ui->widgetOptions) placeDeviceName();
+    if (watched == ui->widgetCard || watched == ui->widgetOptions) placeFaceTexts();
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void SelfServiceItemForm::placeDeviceName() {
-  // Where it stands on the card whatever the face's offset, and ending before
-  // the panel that slides over the card's end.
+void SelfServiceItemForm::placeFaceTexts() {
+  // Where they stand on the card whatever the face's offset, and ending
+  // before the panel that slides over the card's end.
   QWidget* face = ui->widgetCard;
   QWidget* panel = ui->widgetOptions;
+  const int panelLeft = panel->isVisible() ? panel->x() - face->x() : INT_MAX;
+
+  QWidget* bar = ui->horizontalWidget;
+  QRect barPlace(mBarBorder - face->x(), bar->y(), qMax(0, face->width() - 2 * mBarBorder), bar->height());
+  barPlace.setRight(qMin(barPlace.right(), panelLeft - 1));
+  if (barPlace != bar->geometry()) {
+    bar->setGeometry(barPlace);
+    fitExpiryLine();
+  }
+
   QRect place = mNameHome.translated(-face->x(), 0);
-  if (panel->isVisible()) place.setRight(qMin(place.right(), panel->x() - face->x() - kNameGap - 1));
+  place.setRight(qMin(place.right(), panelLeft - kNameGap - 1));
   QLabel* name = ui->labelDeviceName;
   if (place == name->geometry()) return;
   const bool refit = place.size() != name->size();
@@ -198,10 +222,7 @@ void SelfServiceItemForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The face has followed the card's width (the slider sees the resize
   // first); its hand-placed bar follows the face, inside its border.
-  QWidget* bar = ui->horizontalWidget;
-  const int border = bar->x();
-  bar->resize(qMax(0, ui->widgetCard->width() - 2 * border), bar->height());
-  fitExpiryLine();
+  placeFaceTexts();
 }
 
 bool SelfServiceItemForm::connectToMainWindow() { return connectToMainWindow(findMainWindow()); }
@@ -215,7 +236,7 @@ bool SelfServiceItemForm::connectToMainWindow(QMainWindow* window) {
 }
 
 void SelfServiceItemForm::updateAccessibleName() {
-  ui->widgetCard->setAccessibleName(CardSlider::spokenName({mDescription, ui->labelExpiry->text()}));
+  ui->widgetCard->setAccessibleName(CardSlider::spokenName({mDescription, mExpiryLine}));
 }
 
 bool SelfServiceItemForm::isExpanded() const { return mSlider->isOpen(); }

@@ -91,11 +91,16 @@ class SelfServiceItemForm : public QWidget {
 
  private:
   void fitExpiryLine();
-  void placeDeviceName();
+  void placeFaceTexts();
 
   QString mDescription;
   // The device name's place on the closed card.
   QRect mNameHome;
+  // The expiry bar's inset from the face's edges.
+  int mBarBorder = 0;
+  int mExpiryWidth = 0;
+  // The whole expiry line, which an open panel may shorten on the card.
+  QString mExpiryLine;
 
   QString mDeviceIdentifier = QStringLiteral("test");
   Ui::SelfServiceItemForm* ui;

@@ -223,6 +223,22 @@ class CardGeometryTest : public QObject {
       if (open) visible.setRight(qMin(visible.right(), slider->panel()->geometry().left() - 1));
       const QRect box(name->mapTo(card, QPoint()), name->size());
       if (!Across(box, visible)) faults << state + "name at " + Span(box) + ", shown " + Span(visible);
+      // The status icon and the expiry line stay in sight too, the line whole
+      // or ending in "…" where the open panel leaves too little room.
+      for (const char* part : {"widgetWarining", "labelExpiry"}) {
+        auto* widget = card->findChild<QWidget*>(part);
+        const QRect at(widget->mapTo(card, QPoint()), widget->size());
+        if (!Across(at, visible)) faults << state + part + " at " + Span(at) + ", shown " + Span(visible);
+      }
+      auto* expiry = card->findChild<QLabel*>("labelExpiry");
+      const QString line = expiry->text();
+      if (QFontMetrics(expiry->font()).horizontalAdvance(line) > expiry->contentsRect().width()) {
+        faults << state + "\"" + line + "\" wider than its label";
+      }
+      if (!open && line.endsWith(QChar(0x2026))) faults << state + "\"" + line + "\" cut on a closed card";
+      if (open && !line.endsWith(QChar(0x2026)) && !line.startsWith(QLatin1String("Expires on "))) {
+        faults << state + "\"" + line + "\" is not the expiry line";
+      }
       const QFontMetrics metrics(name->font());
       const QStringList lines = name->text().split(QLatin1Char('\n'));
       if (lines.size() * metrics.lineSpacing() > name->height()) faults << state + QString::number(lines.size()) + " lines";

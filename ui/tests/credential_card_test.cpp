@@ -455,8 +455,10 @@ class CredentialCardTest : public QObject {
     const int shift = open && !rightToLeft ? 100 : 0;
     QCOMPARE(slider->face()->geometry(), QRect(-shift, 0, w, 120));
     QCOMPARE(slider->panel()->geometry(), open ? QRect(w - 100, 0, 100, 120) : QRect(w, 0, 100, 120));
+    // The expiry bar stays where it stands on the card, ending at an open
+    // panel.
     auto* bar = Child<QWidget>(card, "horizontalWidget");
-    QCOMPARE(bar->geometry(), QRect(1, 79, w - 2, 40));
+    QCOMPARE(bar->geometry().translated(slider->face()->pos()), QRect(1, 79, open ? w - 101 : w - 2, 40));
     auto* expiry = Child<QLabel>(card, "labelExpiry");
     QVERIFY(expiry->geometry().right() <= bar->width() - 1);
   }
