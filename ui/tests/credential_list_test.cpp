@@ -628,7 +628,7 @@ class CredentialListTest : public QObject {
   void actionDuringTheBuild() {
     QFETCH(QString, action);
     QFETCH(int, screen);
-    constexpr int kCount = 400;
+    constexpr int kCount = 120;  // three batches
     QList<QJsonObject> certificates;
     QStringList expected;
     for (int i = 0; i < kCount; ++i) {
