@@ -27,6 +27,8 @@ namespace {
 
 constexpr char kSource[] = "selfserviceform";
 constexpr int kWindowDays = 30;
+// Cards built between two turns of the event loop in a long list.
+constexpr int kCardsPerTurn = 50;
 // Keeps a long translation of Send Logs from touching the title.
 constexpr int kTitleGap = 6;
 // The service's way of saying "not revoked"; the same text in lower case is
@@ -285,13 +287,14 @@ bool SelfServiceForm::loadCertificates(bool reload) {
       answer = TakeEngineText(out, length);
     });
   }
+  QJsonArray certificates;
+  const bool loaded = chosen && parseList(answer, &certificates);
+  // Under the spinner, the window still busy: a long list is built over
+  // several event-loop turns.
+  if (loaded) populateCertificates(certificates);
   if (gMainWindow) gMainWindow->showSpinner(false);
   if (overlay) overlay->setAccessibleName(QString());
   mLoading = false;
-
-  QJsonArray certificates;
-  const bool loaded = chosen && parseList(answer, &certificates);
-  if (loaded) populateCertificates(certificates);
   if (gMainWindow) gMainWindow->mCredentialsLoaded = loaded;
   return loaded;
 }
@@ -355,7 +358,13 @@ void SelfServiceForm::populateCertificates(const QJsonArray& certificates) {
                                         : QStringLiteral("No current device certificate found"),
          kLogInfo);
   QMainWindow* window = findMainWindow();
+  // Each card costs most of a millisecond (its widgets built and polished):
+  // between batches the window serves its events, the spinner turning. Only
+  // while the window is busy, so that nothing can navigate, act on a card or
+  // reload the list meanwhile.
+  const bool yield = gMainWindow && gMainWindow->busyState() != MainWindow::BusyState::Idle;
   for (int i = 0; i < arrangement.certificates.size(); ++i) {
+    if (yield && i > 0 && i % kCardsPerTurn == 0) QCoreApplication::processEvents();
     auto* card = new SelfServiceItemForm(mCardLayout->parentWidget());
     card->setCertificate(arrangement.certificates.at(i), i == 0 && arrangement.currentDeviceFirst, now);
     if (!mKeyboardFocus) card->disableKeyboardFocus();
@@ -372,6 +381,10 @@ void SelfServiceForm::populateCertificates(const QJsonArray& certificates) {
   // Built hidden, the list told the scroll area nothing of its new height.
   QEvent layoutRequest(QEvent::LayoutRequest);
   QCoreApplication::sendEvent(ui->scrollArea, &layoutRequest);
+  // A batch's turn of the event loop may have laid the list out with its
+  // first cards only; this pass places them all now.
+  mCardLayout->invalidate();
+  mCardLayout->activate();
 }
 
 void SelfServiceForm::on_pushButtonsendLogs_clicked() {

@@ -109,10 +109,11 @@ void Settle(int ms) {
 
 void Invoke(QObject* target, const char* slot) { QMetaObject::invokeMethod(target, slot, Qt::DirectConnection); }
 
-// The first profile's card, as the list shows it.
+// The first profile's card, as the list shows it (a reloaded list's old
+// cards stay, hidden and cut off from the window, until deleted).
 ProfileItemForm* FirstCard(MainWindow* window) {
   for (auto* card : window->findChildren<ProfileItemForm*>()) {
-    if (card->profileIndex() == 0) return card;
+    if (card->profileIndex() == 0 && card->isVisible()) return card;
   }
   return nullptr;
 }

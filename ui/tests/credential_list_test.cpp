@@ -4,6 +4,7 @@
 // panel. The clock is fixed at 15 June 2025, 10:00 in Berlin.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -607,6 +609,80 @@ class CredentialListTest : public QObject {
     // load on.
     const QList<SelfServiceItemForm*> cards = mList->cards();
     for (int i = 1; i < cards.size(); ++i) QVERIFY2(cards.at(i)->y() > cards.at(i - 1)->geometry().bottom(), qPrintable(QString("%1: %2 %3").arg(i).arg(cards.at(i)->y()).arg(cards.at(i-1)->geometry().bottom())));
+  }
+
+  // A long list is built over several turns of the event loop, the window
+  // busy and the spinner on: what a person does meanwhile neither leaves the
+  // screen nor acts on a card, and a link handed over waits for the list.
+  void actionDuringTheBuild_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("screen");  // once the list has been built
+    for (const char* slot : {"on_pushButtonBack2_clicked", "on_pushButtonAbout_clicked", "pushButtonMoreClicked",
+                             "on_pushButtonsendLogs_clicked", "pushButtonRevokeClicked"}) {
+      QTest::newRow(slot) << QString::fromLatin1(slot) << int(MainWindow::ScreenSelfService);
+    }
+    QTest::newRow("a card's Revoke") << "card" << int(MainWindow::ScreenSelfService);
+    QTest::newRow("a link") << "link" << int(MainWindow::ScreenInitial);
+  }
+
+  void actionDuringTheBuild() {
+    QFETCH(QString, action);
+    QFETCH(int, screen);
+    constexpr int kCount = 120;  // three batches
+    QList<QJsonObject> certificates;
+    QStringList expected;
+    for (int i = 0; i < kCount; ++i) {
+      certificates << Cert(QStringLiteral("d%1").arg(i));
+      expected << QStringLiteral("d%1").arg(i);
+    }
+    fake_engine::SetText("Lib_SSCertificateList", List(certificates).toStdString());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString params = dir.filePath("params");
+    int built = -1;  // cards when the action came
+    bool busy = false;
+    bool spinner = false;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+      const int count = int(mList->cards().size());
+      if (built != -1 || count == 0 || count == kCount) return;
+      built = count;
+      busy = mWindow->busyState() != MainWindow::BusyState::Idle;
+      spinner = Overlay()->isVisible();
+      if (action == QLatin1String("card")) {
+        SelfServiceItemForm* card = mList->cards().first();
+        card->animateOptions(true);
+        card->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+      } else if (action == QLatin1String("link")) {
+        QFile file(params);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("selvodp://provision?data=e30") > 0);
+        file.close();
+        mWindow->onAnotherInstanceLaunched(params);
+      } else {
+        QMetaObject::invokeMethod(mWindow.get(), action.toLatin1().constData());
+      }
+    });
+    ticker.start(0);
+    Open(1);
+    ticker.stop();
+    QVERIFY2(built > 0 && built < kCount, qPrintable(QString::number(built)));
+    QVERIFY(busy);
+    QVERIFY(spinner);
+    QVERIFY(mWindow->mCredentialsLoaded);
+    QCOMPARE(Order(mList), expected);
+    QCOMPARE(Loads(), size_t(1));
+    QVERIFY(!Overlay()->isVisible());
+    QVERIFY(!mWindow->findChild<QWidget*>("popupScreen2")->isVisible());
+    QTRY_COMPARE(mWindow->currentScreen(), screen);
+    QCOMPARE(mWindow->busyState(), MainWindow::BusyState::Idle);
+    QVERIFY(!mWindow->findChild<QWidget*>("popupScreen2")->isVisible());
+    if (screen == MainWindow::ScreenSelfService) {
+      // One after another down the list, those of the first batches too.
+      const QList<SelfServiceItemForm*> cards = mList->cards();
+      for (int i = 1; i < cards.size(); ++i) QVERIFY(cards.at(i)->y() > cards.at(i - 1)->geometry().bottom());
+      QVERIFY(cards.first()->isVisible());
+      QVERIFY(cards.last()->isVisible());
+    }
   }
 
   // Returning from About (index -1) shows the same cards without a load.
