@@ -46,16 +46,6 @@ int CountLog(const QString& message, int level = -1) {
 
 size_t Polls() { return fake_engine::CallsTo("Lib_ProfileAddStatusPercent").size(); }
 
-QStringList Toasts(MainWindow* window) {
-  QStringList texts;
-  for (QObject* child : window->children()) {
-    if (auto* label = qobject_cast<QLabel*>(child); label && label->objectName() == QLatin1String("toast")) {
-      texts << label->text();
-    }
-  }
-  return texts;
-}
-
 // Records every address the window hands to the desktop.
 class UrlCatcher : public QObject {
   Q_OBJECT
@@ -212,10 +202,10 @@ class AddFlowTest : public QObject {
     QVERIFY(success && success->isActive() && success->isSingleShot());
     QCOMPARE(success->interval(), 5000);
     QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProcessing));
-    QCOMPARE(Toasts(mWindow.get()), QStringList());
+    QCOMPARE(WindowToastTexts(mWindow.get()), QStringList());
     success->start(0);
     QTRY_COMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProfiles));
-    QCOMPARE(Toasts(mWindow.get()), QStringList{kReconnect});
+    QCOMPARE(WindowToastTexts(mWindow.get()), QStringList{kReconnect});
   }
 
   // Each failure code stops the polling and shows the failed view with its
@@ -418,7 +408,7 @@ class AddFlowTest : public QObject {
                QStringLiteral("All done. You're good to go!"));
       QVERIFY(mWindow->hasPendingLink());
       QVERIFY(successTimer()->isActive());
-      QCOMPARE(Toasts(mWindow.get()), QStringList());
+      QCOMPARE(WindowToastTexts(mWindow.get()), QStringList());
       if (closed) {
         QVERIFY(!mWindow->close());
         QVERIFY(mWindow->isVisible());
@@ -432,7 +422,7 @@ class AddFlowTest : public QObject {
     QCOMPARE(mWindow->provisioningUrl(), QString(kSecondLink));
     QVERIFY(!mWindow->hasPendingLink());
     QVERIFY(!successTimer()->isActive());
-    QCOMPARE(Toasts(mWindow.get()), code == 100 && !closed ? QStringList{kReconnect} : QStringList());
+    QCOMPARE(WindowToastTexts(mWindow.get()), code == 100 && !closed ? QStringList{kReconnect} : QStringList());
   }
 
   // Closing while work runs hides the window; it closes only once that work

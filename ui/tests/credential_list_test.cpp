@@ -74,15 +74,6 @@ QStringList ScreenLogLines() {
   return lines;
 }
 
-QStringList Toasts(QMainWindow* window) {
-  QStringList texts;
-  for (QObject* child : window->children()) {
-    auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->objectName() == QLatin1String("toast")) texts << label->text();
-  }
-  return texts;
-}
-
 size_t Loads() { return fake_engine::CallsTo("Lib_SSCertificateList").size(); }
 
 bool WearsBadge(SelfServiceItemForm* card) {
@@ -366,7 +357,7 @@ class CredentialListTest : public QObject {
     QCOMPARE(before, (QStringList{"me", "a", "b", "r"}));
     mList->startRefreshTimer();
     QTRY_COMPARE(Loads(), size_t(2));
-    QTRY_COMPARE(Toasts(mWindow.get()), QStringList{kReloadFailed});
+    QTRY_COMPARE(WindowToastTexts(mWindow.get()), QStringList{kReloadFailed});
     QVERIFY(!mWindow->mCredentialsLoaded);
     QCOMPARE(Order(mList), before);
     QCOMPARE(ScreenLogLines().size(), 1);
@@ -376,7 +367,7 @@ class CredentialListTest : public QObject {
     mWindow->showScreen(MainWindow::ScreenSelfService);
     QCOMPARE(Loads(), size_t(3));
     QVERIFY(!mWindow->mCredentialsLoaded);
-    QCOMPARE(Toasts(mWindow.get()).size(), 1);
+    QCOMPARE(WindowToastTexts(mWindow.get()).size(), 1);
   }
 
   // The card the user opened is the one the window revokes; this device's
@@ -469,7 +460,7 @@ class CredentialListTest : public QObject {
     QCOMPARE(mList->cards().at(2)->findChild<QLabel*>("labelRevoked")->isVisibleTo(mList), !reload.isEmpty());
     QCOMPARE(mWindow->mCredentialsLoaded, !reload.isEmpty());
     QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenSelfService));
-    QTRY_COMPARE(Toasts(mWindow.get()), toasts);
+    QTRY_COMPARE(WindowToastTexts(mWindow.get()), toasts);
   }
 
   // A pending reload ends with the screen: after Back, or without a profile.
@@ -501,7 +492,7 @@ class CredentialListTest : public QObject {
     // Well past the reload's time: nothing loads, nothing is said.
     QTest::qWait(3 * SelfServiceForm::kReloadMs);
     QCOMPARE(Loads(), size_t(1));
-    QVERIFY(Toasts(mWindow.get()).isEmpty());
+    QVERIFY(WindowToastTexts(mWindow.get()).isEmpty());
     QVERIFY(!mList->isRefreshPending());
   }
 
@@ -575,7 +566,7 @@ class CredentialListTest : public QObject {
     SelfServiceItemForm* b = mList->cards().at(2);
     QVERIFY(b->findChild<QLabel*>("labelRevoked")->isVisibleTo(mList));
     QVERIFY(!b->findChild<QAbstractButton*>("pushButtonRevoke")->isEnabled());
-    QVERIFY(Toasts(mWindow.get()).isEmpty());
+    QVERIFY(WindowToastTexts(mWindow.get()).isEmpty());
     // Owed once: About and Back again show the reloaded cards as they are.
     QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonAbout_clicked");
     QMetaObject::invokeMethod(mWindow.get(), "on_pushButtonBack_clicked");

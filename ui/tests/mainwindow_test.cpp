@@ -89,16 +89,6 @@ std::unique_ptr<MainWindow> ShownWindow() {
   return window;
 }
 
-QList<QLabel*> Toasts(MainWindow* window) {
-  QList<QLabel*> toasts;
-  for (QObject* child : window->children()) {
-    if (auto* label = qobject_cast<QLabel*>(child); label && label->objectName() == QLatin1String("toast")) {
-      toasts << label;
-    }
-  }
-  return toasts;
-}
-
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -541,7 +531,7 @@ class MainWindowTest : public QObject {
     const auto window = ShownWindow();
     QVERIFY(window);
     window->showToast(text, 10000);
-    const QList<QLabel*> toasts = Toasts(window.get());
+    const QList<QLabel*> toasts = WindowToasts(window.get());
     QCOMPARE(toasts.size(), 1);
     QLabel* toast = toasts.first();
     const QRect r = toast->geometry();
@@ -584,7 +574,7 @@ class MainWindowTest : public QObject {
     const auto window = ShownWindow();
     QVERIFY(window);
     window->showToast(text, 10000);
-    const QList<QLabel*> toasts = Toasts(window.get());
+    const QList<QLabel*> toasts = WindowToasts(window.get());
     QCOMPARE(toasts.size(), 1);
     const QRect r = toasts.first()->geometry();
     QVERIFY2(toasts.first()->heightForWidth(r.width()) <= r.height(), qPrintable(locale));
@@ -597,7 +587,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window);
     window->showToast(QStringLiteral("Failed to revoke the certificate. Please try again later."), 0);
     window->showToast(QStringLiteral("Unable to revoke the network credential. Please try again later."), 0);
-    const QList<QLabel*> toasts = Toasts(window.get());
+    const QList<QLabel*> toasts = WindowToasts(window.get());
     QCOMPARE(toasts.size(), 2);
     QCOMPARE(toasts[0]->geometry().bottom(), toasts[1]->geometry().bottom());
     // The later one lies on top (later sibling) and holds the focus.

@@ -128,21 +128,6 @@ QStringList ErrorLines() {
   return errors;
 }
 
-QList<QLabel*> Toasts(MainWindow* window) {
-  QList<QLabel*> toasts;
-  for (QObject* child : window->children()) {
-    auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->objectName() == QLatin1String("toast") && label->isVisible()) toasts << label;
-  }
-  return toasts;
-}
-
-QStringList ToastTexts(MainWindow* window) {
-  QStringList texts;
-  for (QLabel* toast : Toasts(window)) texts << toast->text();
-  return texts;
-}
-
 // Names of the engine functions called so far that share the engine's
 // working state, in order.
 QStringList ProfileOperations() {
@@ -349,7 +334,7 @@ class ProfileFlowsTest : public QObject {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
       QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("profile refreshed. "));
       // The toast, raised after the name, holds the focus.
-      QCOMPARE(ToastTexts(window), QStringList{kReconnect});
+      QCOMPARE(WindowToastTexts(window, true), QStringList{kReconnect});
       QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toast"));
       // Reloaded at once: the cards carry the refreshed dates.
       const QStringList operations = ProfileOperations();
@@ -358,7 +343,7 @@ class ProfileFlowsTest : public QObject {
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProcessing));
       QVERIFY(window->findChild<QWidget*>("pushButtonProcessingRetry")->isVisible());
       QVERIFY(window->findChild<QWidget*>("pushButtonCancel")->isVisible());
-      QCOMPARE(ToastTexts(window), QStringList());
+      QCOMPARE(WindowToastTexts(window, true), QStringList());
     }
     QCOMPARE(ErrorLines(), QStringList());
   }
@@ -480,13 +465,13 @@ class ProfileFlowsTest : public QObject {
     QVERIFY(!window->findChild<QWidget*>("popupScreen2")->isVisible());
     const QStringList changedLines = ErrorLines().filter(QStringLiteral("not started: the profile list changed"));
     if (acted) {
-      QVERIFY(!ToastTexts(window).contains(kListChangedToast));
+      QVERIFY(!WindowToastTexts(window, true).contains(kListChangedToast));
       QCOMPARE(changedLines, QStringList());
       return;
     }
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
-    QCOMPARE(ToastTexts(window), QStringList{kListChangedToast});
-    QCOMPARE(QApplication::focusWidget(), Toasts(window).last());
+    QCOMPARE(WindowToastTexts(window, true), QStringList{kListChangedToast});
+    QCOMPARE(QApplication::focusWidget(), WindowToasts(window, true).last());
     QCOMPARE(changedLines.size(), 1);
     QVERIFY2(changedLines[0].contains(QStringLiteral(" of profile 1 ")), qPrintable(changedLines[0]));
     // Reloaded at once: the cards name the stored profiles.
@@ -613,7 +598,7 @@ class ProfileFlowsTest : public QObject {
       QCOMPARE(QApplication::focusWidget(), window->centralWidget());
       QCOMPARE(CountLog("Deleted profile", 0), 1);
       QCOMPARE(ErrorLines(), QStringList());
-      QCOMPARE(ToastTexts(window), QStringList());
+      QCOMPARE(WindowToastTexts(window, true), QStringList());
       // Reloaded at once: no card with the old positions stays clickable.
       QCOMPARE(operations.mid(at + 1), QStringList{"Lib_ProfileList"});
       QCOMPARE(list->cards().size(), 2);
@@ -623,7 +608,7 @@ class ProfileFlowsTest : public QObject {
     } else {
       QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("Failed to delete profile. "));
       QCOMPARE(ErrorLines(), QStringList{"Failed Delete of profile"});
-      QCOMPARE(ToastTexts(window), QStringList{kDeleteFailedToast});
+      QCOMPARE(WindowToastTexts(window, true), QStringList{kDeleteFailedToast});
       QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("toast"));
       QCOMPARE(Card(window, 0)->findChild<QWidget*>("pushButtonRefresh")->focusPolicy(), Qt::StrongFocus);
       QCOMPARE(operations.mid(at + 1), QStringList());
@@ -698,7 +683,7 @@ class ProfileFlowsTest : public QObject {
     QCOMPARE(credentials->profileIndex(), 2);
     QVERIFY(!window->mCredentialsLoaded);
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
-    QCOMPARE(ToastTexts(window), QStringList{kNoCredentialsToast});
+    QCOMPARE(WindowToastTexts(window, true), QStringList{kNoCredentialsToast});
     QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
   }
 
@@ -718,7 +703,7 @@ class ProfileFlowsTest : public QObject {
     QVERIFY(loads[0].thread != std::this_thread::get_id());
     QCOMPARE(credentials->cards().size(), 2);
     QCOMPARE(credentials->findChild<QLabel*>("labelNetworkCredential")->text(), QStringLiteral("Net 2"));
-    QCOMPARE(ToastTexts(window), QStringList());
+    QCOMPARE(WindowToastTexts(window, true), QStringList());
   }
 
   // The list keeps its place across screens: back from More or About (or
@@ -809,8 +794,8 @@ class ProfileFlowsTest : public QObject {
     fake_engine::SetText("Lib_RevokeCertificate", kSucceeded);
     fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
     QVERIFY(PressCardButton(window, 1, "pushButtonRefresh"));
-    QCOMPARE(ToastTexts(window), QStringList{kReconnect});
-    QPointer<QLabel> toast = Toasts(window).first();
+    QCOMPARE(WindowToastTexts(window, true), QStringList{kReconnect});
+    QPointer<QLabel> toast = WindowToasts(window, true).first();
 
     const char* overlay = question == "revoke" ? "popupScreen2" : "popupScreen";
     QAbstractButton* answer =
@@ -829,7 +814,7 @@ class ProfileFlowsTest : public QObject {
     QVERIFY(window->findChild<QWidget*>(overlay)->isVisible());
     // Within the toast's ten seconds, yet it has gone.
     QTRY_VERIFY(toast.isNull());
-    QCOMPARE(ToastTexts(window), QStringList());
+    QCOMPARE(WindowToastTexts(window, true), QStringList());
 
     const QPoint at = answer->mapTo(window, answer->rect().center());
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
@@ -1027,8 +1012,8 @@ class ProfileFlowsTest : public QObject {
       QVERIFY(marks[0].thread == std::this_thread::get_id());
     }
     QCOMPARE(window->currentScreen(), screen);
-    QCOMPARE(ToastTexts(window), toasts);
-    if (!toasts.isEmpty()) QCOMPARE(QApplication::focusWidget(), Toasts(window).last());
+    QCOMPARE(WindowToastTexts(window, true), toasts);
+    if (!toasts.isEmpty()) QCOMPARE(QApplication::focusWidget(), WindowToasts(window, true).last());
     QCOMPARE(ErrorLines(), errors);
     const bool revoked = answer == kSucceeded;
     QCOMPARE(window->centralWidget()->accessibleName(),
@@ -1090,7 +1075,7 @@ class ProfileFlowsTest : public QObject {
     QCOMPARE(refreshes.size(), size_t(2));
     QCOMPARE(refreshes[1].arguments, std::vector<std::string>{"2"});
     QCOMPARE(window->currentScreen(), succeeds ? int(MainWindow::ScreenProfiles) : int(MainWindow::ScreenProcessing));
-    QCOMPARE(ToastTexts(window), succeeds ? QStringList{kReconnect} : QStringList());
+    QCOMPARE(WindowToastTexts(window, true), succeeds ? QStringList{kReconnect} : QStringList());
     if (succeeds) QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > listsBefore);
     QCOMPARE(fake_engine::CallsTo("Lib_ProfileAddAsync").size(), size_t(0));
   }

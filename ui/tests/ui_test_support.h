@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLayout>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,25 @@ inline void InitUiResources() { Q_INIT_RESOURCE(palvine_ui); }
 inline void UseTimeZone(const char* zone) {
   qputenv("TZ", zone);
   tzset();
+}
+
+// The window's toasts, oldest first: all of them, or those still showing.
+inline QList<QLabel*> WindowToasts(const QWidget* window, bool showingOnly = false) {
+  QList<QLabel*> toasts;
+  for (QObject* child : window->children()) {
+    auto* label = qobject_cast<QLabel*>(child);
+    if (label && label->objectName() == QLatin1String("toast") && (!showingOnly || label->isVisible())) {
+      toasts << label;
+    }
+  }
+  return toasts;
+}
+
+// Their texts.
+inline QStringList WindowToastTexts(const QWidget* window, bool showingOnly = false) {
+  QStringList texts;
+  for (const QLabel* toast : WindowToasts(window, showingOnly)) texts << toast->text();
+  return texts;
 }
 
 // Writes the whole file anew; false when any byte could not be written.

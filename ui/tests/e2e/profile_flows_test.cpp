@@ -43,15 +43,6 @@ size_t Requests(ProvisioningWorld& world, const std::string& route) {
   return count;
 }
 
-QStringList Toasts(MainWindow* window) {
-  QStringList texts;
-  for (QObject* child : window->children()) {
-    auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->objectName() == QLatin1String("toast") && label->isVisible()) texts << label->text();
-  }
-  return texts;
-}
-
 bool PressCardButton(MainWindow* window, const char* button) {
   auto* list = window->findChild<ProfileScreenForm*>(QStringLiteral("tabProfileScreen"));
   if (!list || list->cards().isEmpty()) return false;
@@ -100,7 +91,7 @@ class ProfileFlowsEndToEndTest : public QObject {
     QCOMPARE(Lib_ProfileAddStatusPercent(), int64_t(100));
     QCOMPARE(Requests(world, "simpleenroll"), enrolments + 1);
     QCOMPARE(window.currentScreen(), int(MainWindow::ScreenProfiles));
-    QCOMPARE(Toasts(&window), QStringList{kReconnect});
+    QCOMPARE(WindowToastTexts(&window, true), QStringList{kReconnect});
     QCOMPARE(window.busyState(), MainWindow::BusyState::Idle);
 
     // More: the service's credentials, this machine's first.

@@ -68,15 +68,6 @@ size_t Requests(const ProvisioningService& service, const std::string& route) {
   return count;
 }
 
-QStringList Toasts(MainWindow* window) {
-  QStringList texts;
-  for (QObject* child : window->children()) {
-    auto* label = qobject_cast<QLabel*>(child);
-    if (label && label->objectName() == QLatin1String("toast") && label->isVisible()) texts << label->text();
-  }
-  return texts;
-}
-
 QAbstractButton* Button(QWidget* parent, const char* host, const char* name) {
   auto* widget = parent->findChild<QWidget*>(QLatin1String(host));
   return widget ? widget->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
@@ -240,7 +231,7 @@ class SecondProcessTest : public QObject {
     QVERIFY(!stored.revoked.contains("C"));
     const bool acted = deletedElsewhere == "C";
     if (!acted) {
-      QCOMPARE(Toasts(&window), QStringList{kListChanged});
+      QCOMPARE(WindowToastTexts(&window, true), QStringList{kListChanged});
       QCOMPARE(window.currentScreen(), int(MainWindow::ScreenProfiles));
       QCOMPARE(stored.organisations, (QStringList{"B", "C"}));
       QStringList shown;
@@ -253,7 +244,7 @@ class SecondProcessTest : public QObject {
       QCOMPARE(Requests(b, "revoke_certificate"), size_t(0));
       QVERIFY(stored.revoked.isEmpty());
     } else {
-      QVERIFY(!Toasts(&window).contains(kListChanged));
+      QVERIFY(!WindowToastTexts(&window, true).contains(kListChanged));
       QStringList expected{"A", "B"};
       if (action == "delete") expected = QStringList{"A"};
       QCOMPARE(stored.organisations, expected);
