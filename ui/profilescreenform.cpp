@@ -78,15 +78,10 @@ void ProfileScreenForm::loadProfiles() {
       clearProfileItems();
       QMainWindow* window = findMainWindow();
       ProfileItemForm* newest = nullptr;
-      double newestUpdate = 0;
       for (const QJsonValue& entry : root.value(QLatin1String("profiles")).toArray()) {
         auto* card = new ProfileItemForm(mCardLayout->parentWidget());
         card->setProfile(entry.toObject());
-        const double updated = entry.toObject().value(QLatin1String("updated")).toDouble();
-        if (newest == nullptr || updated >= newestUpdate) {
-          newest = card;
-          newestUpdate = updated;
-        }
+        if (newest == nullptr || card->identity().updated >= newest->identity().updated) newest = card;
         if (!mKeyboardFocus) card->disableFocus();
         mCards.append(card);
         mCardLayout->addWidget(card);
