@@ -556,12 +556,34 @@ void MainWindow::on_pushButtonRevokeOK_clicked() {
   }
   // The profile list's reload, 250 ms after it shows, then shows the mark.
   showScreen(ScreenProfiles);
-  if (!confirmChosenProfile(profile, "Revoked mark")) return;
-  if (Lib_RevokeCurrentProfile(profile.index, true)) {
-    WINDOW_LOG(kLogInfo, QStringLiteral("Revoked Current device certificate"));
+  markRevoked(profile);
+}
+
+void MainWindow::markRevoked(const ProfileIdentity& chosen) {
+  // The revocation went through whatever another process wrote to the store
+  // meanwhile, so the mark is owed to that profile wherever it now stands.
+  // Nothing runs between this reading and the mark, which the engine takes
+  // by position in the list this process read last.
+  const ProfileIdentity stored = findStoredProfile(chosen);
+  if (stored.index < 0) {
+    WINDOW_LOG(kLogError, QStringLiteral("Revoked mark of profile %1 not set: the profile list changed and the "
+                                         "profile is no longer stored")
+                              .arg(chosen.index));
   } else {
-    WINDOW_LOG(kLogError, QStringLiteral("Failed to mark profile %1 revoked").arg(profile.index));
+    if (stored.index != chosen.index) {
+      WINDOW_LOG(kLogInfo, QStringLiteral("Revoked mark of profile %1 set at its new position %2: the profile "
+                                          "list changed")
+                               .arg(chosen.index)
+                               .arg(stored.index));
+    }
+    if (Lib_RevokeCurrentProfile(stored.index, true)) {
+      WINDOW_LOG(kLogInfo, QStringLiteral("Revoked Current device certificate"));
+    } else {
+      WINDOW_LOG(kLogError, QStringLiteral("Failed to mark profile %1 revoked").arg(stored.index));
+    }
   }
+  // At once: no card with a shifted position stays to be clicked.
+  if (stored.index != chosen.index) ui->tabProfileScreen->reloadNow();
 }
 
 void MainWindow::on_pushButtonDeleteCancel_clicked() {

@@ -142,6 +142,9 @@ class MainWindow : public QMainWindow {
   // Back to the button that opened the confirmation, once it is answered.
   void returnFocusToOpener();
   bool selectedIsCurrentDevice();
+  // After this device's credential was revoked: marks the chosen profile
+  // revoked at the position it now holds, or logs that it is gone.
+  void markRevoked(const ProfileIdentity& chosen);
   // The flow's outcome for screen readers, on the central widget.
   void announceOutcome(const QString& text);
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 
 #include "enginetext.h"
 #include "palvine.h"
@@ -13,6 +14,19 @@ namespace {
 qint64 Seconds(const QJsonValue& value) {
   const double seconds = value.toDouble();
   return seconds > -1e15 && seconds < 1e15 ? qint64(seconds) : 0;
+}
+
+// The stored profiles as Lib_ProfileList gives them now.
+QList<ProfileIdentity> StoredProfiles() {
+  QList<ProfileIdentity> profiles;
+  char* text = nullptr;
+  const int64_t length = Lib_ProfileList(&text);
+  const QByteArray json = TakeEngineText(text);
+  if (length <= 0) return profiles;
+  for (const QJsonValue& value : QJsonDocument::fromJson(json).object().value(QLatin1String("profiles")).toArray()) {
+    profiles.append(ProfileIdentity::fromListEntry(value.toObject()));
+  }
+  return profiles;
 }
 
 }  // namespace
@@ -28,23 +42,27 @@ ProfileIdentity ProfileIdentity::fromListEntry(const QJsonObject& entry) {
 }
 
 bool ProfileIdentity::sameAs(const ProfileIdentity& other) const {
-  return index >= 0 && index == other.index && organization == other.organization && ssid == other.ssid &&
-         updated == other.updated && expires == other.expires;
+  return index >= 0 && index == other.index && sameProfileAs(other);
+}
+
+bool ProfileIdentity::sameProfileAs(const ProfileIdentity& other) const {
+  return organization == other.organization && ssid == other.ssid && updated == other.updated &&
+         expires == other.expires;
 }
 
 ProfileIdentity storedProfileAt(int index) {
+  for (const ProfileIdentity& entry : StoredProfiles()) {
+    if (index >= 0 && entry.index == index) return entry;
+  }
+  return {};
+}
+
+ProfileIdentity findStoredProfile(const ProfileIdentity& chosen) {
   ProfileIdentity found;
-  char* text = nullptr;
-  const int64_t length = Lib_ProfileList(&text);
-  const QByteArray json = TakeEngineText(text);
-  if (index >= 0 && length > 0) {
-    for (const QJsonValue& value : QJsonDocument::fromJson(json).object().value(QLatin1String("profiles")).toArray()) {
-      const ProfileIdentity entry = ProfileIdentity::fromListEntry(value.toObject());
-      if (entry.index == index) {
-        found = entry;
-        break;
-      }
-    }
+  for (const ProfileIdentity& entry : StoredProfiles()) {
+    if (entry.index < 0 || !entry.sameProfileAs(chosen)) continue;
+    if (entry.index == chosen.index) return entry;
+    if (found.index < 0) found = entry;
   }
   return found;
 }

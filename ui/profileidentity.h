@@ -22,10 +22,17 @@ struct ProfileIdentity {
   // The same stored profile at the same position; the marks (revoked,
   // authentication failed, expired) may differ.
   bool sameAs(const ProfileIdentity& other) const;
+  // The same stored profile, at whatever position.
+  bool sameProfileAs(const ProfileIdentity& other) const;
 };
 
 // The entry that Lib_ProfileList gives at `index` now; index -1 when it names
 // none there.
 ProfileIdentity storedProfileAt(int index);
+
+// Where Lib_ProfileList now holds the profile `chosen` names: its own position
+// while it still stands there, else the first entry of that profile; index -1
+// when none is stored.
+ProfileIdentity findStoredProfile(const ProfileIdentity& chosen);
 
 #endif  // PROFILEIDENTITY_H

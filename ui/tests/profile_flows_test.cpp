@@ -350,14 +350,15 @@ class ProfileFlowsTest : public QObject {
 
   // Every action on a profile chosen at position 1 (of Net 0, Net 1, Net 2)
   // after another process changed the store: it acts on Net 1 at position 1,
-  // or calls nothing, logs, reloads the list and says that it changed.
+  // or calls nothing, logs, reloads the list and says that it changed. (The
+  // revoked mark, owed once the revocation went through, has its own test.)
   void listChangedElsewhere_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("stored");  // the store once changed
     QTest::addColumn<QString>("reenrolled");
     QTest::addColumn<bool>("acted");
     const QStringList actions = {"refresh", "retry", "delete", "more", "reload after a revocation",
-                                 "revoke this device", "revoke another device", "revoked mark"};
+                                 "revoke this device", "revoke another device"};
     for (const QString& action : actions) {
       const QByteArray name = action.toUtf8();
       QTest::newRow(name + ", an earlier profile deleted") << action << QStringList{"Net 1", "Net 2"} << "" << false;
@@ -431,20 +432,18 @@ class ProfileFlowsTest : public QObject {
     } else {
       QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
-      if (action == "reload after a revocation" || action == "revoked mark") {
+      if (action == "reload after a revocation") {
         // Changed while the revocation runs, after its own check.
-        function = action == "revoked mark" ? "Lib_RevokeCurrentProfile" : "Lib_SSCertificateList";
+        function = "Lib_SSCertificateList";
         before = fake_engine::CallsTo(function.toStdString()).size();
         HeldCall held("Lib_RevokeCertificate", changeStore);
-        QVERIFY(revoke(action == "revoked mark" ? "me" : "a"));
+        QVERIFY(revoke("a"));
         revokeOK->click();
         QVERIFY(held.entered());
         QCOMPARE(fake_engine::CallsTo("Lib_RevokeCertificate").size(), size_t(1));
-        if (action == "reload after a revocation") {
-          QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
-          QTRY_VERIFY(!credentials->isRefreshPending());
-          QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
-        }
+        QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+        QTRY_VERIFY(!credentials->isRefreshPending());
+        QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
       } else {
         function = "Lib_RevokeCertificate";
         QVERIFY(revoke(action == "revoke this device" ? "me" : "a"));
@@ -1034,6 +1033,101 @@ class ProfileFlowsTest : public QObject {
       QTest::qWait(3 * SelfServiceForm::kReloadMs);
       QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore);
     }
+  }
+
+  // This device's credential revoked at position 1 (of Net 0, Net 1, Net 2)
+  // while another process changed the store: Net 1 is marked wherever it now
+  // stands, or not at all once it is no longer stored; the revocation's own
+  // outcome shows as ever, and the list is never said to have changed.
+  void revokedMarkAfterTheListChanged_data() {
+    QTest::addColumn<QStringList>("stored");  // the store once changed
+    QTest::addColumn<QString>("reenrolled");
+    QTest::addColumn<bool>("revoked");
+    QTest::addColumn<int>("markedAt");  // -1: no mark
+    const QStringList net012 = {"Net 0", "Net 1", "Net 2"};
+    QTest::newRow("list unchanged") << net012 << "" << true << 1;
+    QTest::newRow("an earlier profile deleted") << QStringList{"Net 1", "Net 2"} << "" << true << 0;
+    QTest::newRow("a later profile deleted") << QStringList{"Net 0", "Net 1"} << "" << true << 1;
+    QTest::newRow("a profile added") << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << "" << true << 1;
+    QTest::newRow("its profile deleted") << QStringList{"Net 0", "Net 2"} << "" << true << -1;
+    QTest::newRow("its position gone") << QStringList{"Net 0"} << "" << true << -1;
+    QTest::newRow("its profile enrolled again") << net012 << "Net 1" << true << -1;
+    QTest::newRow("revocation refused, an earlier profile deleted")
+        << QStringList{"Net 1", "Net 2"} << "" << false << -1;
+  }
+
+  void revokedMarkAfterTheListChanged() {
+    QFETCH(QStringList, stored);
+    QFETCH(QString, reenrolled);
+    QFETCH(bool, revoked);
+    QFETCH(int, markedAt);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
+    fake_engine::SetText("Lib_RevokeCertificate", revoked ? kSucceeded : kFailed);
+    fake_engine::SetNumber("Lib_RevokeCurrentProfile", 1);
+    QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    QVERIFY(!credentials->cards().isEmpty());
+    SelfServiceItemForm* mine = credentials->cards().first();
+    QCOMPARE(mine->deviceIdentifier(), QStringLiteral("me"));
+    mine->animateOptions(true);
+    mine->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+    QVERIFY(window->findChild<QWidget*>("popupScreen2")->isVisible());
+
+    // Written after the revocation's own check, while its call runs.
+    HeldCall held("Lib_RevokeCertificate", [&] {
+      fake_engine::SetText("Lib_ProfileList", ProfileListOf(stored, reenrolled));
+      fake_engine::SetNumber("Lib_ProfileCount", stored.size());
+    });
+    OverlayButton(window, "popupScreen2", "pushButtonRevokeOK")->click();
+    QVERIFY(held.entered());
+    const auto revocations = fake_engine::CallsTo("Lib_RevokeCertificate");
+    QCOMPARE(revocations.size(), size_t(1));
+    QCOMPARE(revocations[0].arguments[0], std::string("1"));
+    QCOMPARE(window->busyState(), MainWindow::BusyState::Idle);
+
+    const auto marks = fake_engine::CallsTo("Lib_RevokeCurrentProfile");
+    QCOMPARE(marks.size(), size_t(markedAt >= 0 ? 1 : 0));
+    QCOMPARE(CountLog("Revoked Current device certificate", 0), markedAt >= 0 ? 1 : 0);
+    if (!revoked) {
+      // As ever: both failure toasts, the credential list kept.
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+      QCOMPARE(WindowToastTexts(window, true), (QStringList{kRevokeFailedToast, kRevokeUnableToast}));
+      QCOMPARE(ErrorLines(), QStringList{"Failed Revocation of certificate"});
+      return;
+    }
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("Revoked certificate. "));
+    QCOMPARE(CountLog("Revoked certificate", 0), 1);
+    QCOMPARE(WindowToastTexts(window, true), QStringList());
+    if (markedAt >= 0) {
+      QCOMPARE(marks[0].arguments, (std::vector<std::string>{std::to_string(markedAt), "true"}));
+      QVERIFY(marks[0].thread == std::this_thread::get_id());
+      // The position is taken from the list read right before the mark,
+      // after the revocation.
+      const QStringList operations = ProfileOperations();
+      const int mark = operations.indexOf("Lib_RevokeCurrentProfile");
+      QVERIFY(mark > operations.indexOf("Lib_RevokeCertificate") + 1);
+      QCOMPARE(operations[mark - 1], QStringLiteral("Lib_ProfileList"));
+      QCOMPARE(ErrorLines(), QStringList());
+      // The list read again after the mark shows it.
+      QTRY_VERIFY(ProfileOperations().lastIndexOf("Lib_ProfileList") > mark);
+    } else {
+      const QStringList errors = ErrorLines();
+      QCOMPARE(errors.size(), 1);
+      QVERIFY2(errors[0].startsWith(QStringLiteral("Revoked mark of profile 1 ")), qPrintable(errors[0]));
+    }
+    const auto shown = [window] {
+      QStringList ssids;
+      for (ProfileItemForm* card : ProfileList(window)->cards()) ssids << card->identity().ssid;
+      return ssids;
+    };
+    // At once when the profile moved or went: no card stays at a shifted
+    // position. Else the list's usual reload follows.
+    if (markedAt != 1) QCOMPARE(shown(), stored);
+    QTRY_COMPARE(shown(), stored);
   }
 
   // Retry after a failed refresh repeats that refresh, for the same profile,
