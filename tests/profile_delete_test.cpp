@@ -167,14 +167,29 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
                          std::string(kDeleteErrorOccured) + std::string(kStepFailed);
   EXPECT_EQ(expected, "0. Finding given profile data..Done\n2.. Deleting network entry..Error occured  \nFailed\n");
   EXPECT_EQ(document, (json{{"result", false}, {"detail", expected}, {"error", nullptr}}));
-  EXPECT_EQ(DeleteCalls(world, callsBefore),
-            (std::vector<Strings>{{"Test Organisation", kIdentity}, {"TestWireless", kIdentity}}));
+  // The wired connection went before the wireless removal was refused; the
+  // profile stays stored, so its wired connection is installed again.
+  auto calls = world.netService().Journal();
+  calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].method, kDeleteNetwork);
+  EXPECT_EQ(calls[0].params, (Strings{"Test Organisation", kIdentity}));
+  EXPECT_EQ(calls[1].method, kDeleteNetwork);
+  EXPECT_EQ(calls[1].params, (Strings{"TestWireless", kIdentity}));
+  EXPECT_EQ(calls[2].method, kAddWiredNetworkConnection);
+  ASSERT_EQ(calls[2].params.size(), 7u);
+  EXPECT_EQ(Strings(calls[2].params.begin(), calls[2].params.begin() + 2), (Strings{"Test Organisation", kIdentity}));
   EXPECT_EQ(world.ConnectionFiles(), files);
-  EXPECT_EQ(Lib_ProfileCount(), 1);
+  ASSERT_EQ(Lib_ProfileCount(), 1);
+  std::string why;
+  EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), "Test Organisation", GetProfileByIndex(0), why)) << why;
   EXPECT_TRUE(test::PostedEvents(world.service().Journal(), requestsBefore).empty());
-  EXPECT_EQ(ConnectionLogLines(world.TakeLog()),
-            (Strings{Info(kWiredConfigRemoved, "Test Organisation"),
-                     "[ERRO]:" + std::string(kWirelessConfigNotRemoved) + "TestWireless"}));
+  auto log = world.TakeLog();
+  EXPECT_EQ(ConnectionLogLines(log), (Strings{Info(kWiredConfigRemoved, "Test Organisation"),
+                                              "[ERRO]:" + std::string(kWirelessConfigNotRemoved) + "TestWireless"}));
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      Info("Connection installed again from the stored profile : ", "Test Organisation")),
+            log.end());
 
   // Nothing was lost: the delete can simply run again.
   world.netService().SetScenario("{}");

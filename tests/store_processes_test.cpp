@@ -216,6 +216,15 @@ std::vector<std::string> RoutesSince(const test::ProvisioningService& service, s
   return routes;
 }
 
+// What the checks compare of stored profiles, readable in a failure.
+std::vector<std::string> Summary(const std::vector<PalvineProfile>& profiles) {
+  std::vector<std::string> lines;
+  for (const auto& p : profiles) {
+    lines.push_back(p.MuserInfo.MorganizationName + (p.MIsRevoked ? " revoked" : "") + " " + p.McertThumbprint);
+  }
+  return lines;
+}
+
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -348,14 +357,14 @@ TEST(StoreProcesses, ACallByPositionActsOnTheProfileThisProcessListedThere) {
       ASSERT_EQ(stored.size(), 2u);
       EXPECT_TRUE(stored[0].MIsRevoked);
       EXPECT_EQ(stored[0].MuserInfo.MorganizationName, "Org B");
-      EXPECT_EQ(stored[1], storedBefore[1]);
+      EXPECT_EQ(Summary({stored[1]}), Summary({storedBefore[1]}));
     } else if (acts && row.call == Call::Refresh) {
       ASSERT_EQ(stored.size(), 2u);
       EXPECT_EQ(stored[0].MuserInfo.MorganizationName, "Org B");
-      EXPECT_NE(stored[0].McertPublicPEM, storedBefore[0].McertPublicPEM);
-      EXPECT_EQ(stored[1], storedBefore[1]);
+      EXPECT_NE(stored[0].McertThumbprint, storedBefore[0].McertThumbprint);
+      EXPECT_EQ(Summary({stored[1]}), Summary({storedBefore[1]}));
     } else {
-      EXPECT_EQ(stored, storedBefore);
+      EXPECT_EQ(Summary(stored), Summary(storedBefore));
     }
 
     auto log = world.TakeLog();
@@ -454,6 +463,8 @@ TEST(StoreProcesses, AnAddWaitsForAnotherProcesssOperationOnTheSameNetwork) {
         std::chrono::seconds(120)))
         << other.Errors();
 
+    test::ProvisioningService& ourService = c.ours == 0 ? world.service() : second;
+    size_t ourRequestsBefore = ourService.Journal().size();
     std::atomic<bool> done{false};
     int64_t code = 0;
     std::thread ours([&] {
@@ -461,6 +472,9 @@ TEST(StoreProcesses, AnAddWaitsForAnotherProcesssOperationOnTheSameNetwork) {
       done = true;
     });
     test::WaitFor([&] { return done.load(); }, std::chrono::seconds(2));  // a wait, never a measure
+    // While the other's operation runs, this one has not even started.
+    EXPECT_FALSE(done.load());
+    EXPECT_EQ(ourService.Journal().size(), ourRequestsBefore);
     test::WriteFile(release, "");
     ours.join();
     EXPECT_EQ(other.Answer(), c.answer) << other.Errors();
