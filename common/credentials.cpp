@@ -237,7 +237,7 @@ bool RevokeCertificate(std::string_view key, const std::string& url, std::string
 }
 
 CredentialListOutcome SSProfileList(std::string_view indexText) {
-  std::lock_guard operation(OperationLock());
+  OperationGuard operation;
   CredentialListOutcome outcome;
   PalvineProfile profile;
   std::string stepLog;
@@ -261,7 +261,7 @@ CredentialListOutcome SSProfileList(std::string_view indexText) {
 }
 
 std::string SSRevokeProfile(std::string_view indexText, std::string_view deviceIdentifier) {
-  std::lock_guard operation(OperationLock());
+  OperationGuard operation;
   PalvineProfile profile;
   std::string stepLog;
   if (FindProfile(indexText, profile, stepLog)) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "common/data/engine_state.h"
+#include "common/data/profile_store.h"
 #include "common/logger/log.h"
 #include "common/network/devices.h"
 #include "common/service/rpc_client.h"
@@ -47,6 +49,38 @@ bool RemoveDataFile(const std::string& fileName, std::string& error) {
 const std::string& WirelessName(const PalvineProfile& profile) {
   const std::string& passpoint = profile.MpasspointProfile.Mssid;
   return passpoint.empty() ? profile.MwirelessProfile.Mssid : passpoint;
+}
+
+const std::string& WirelessIdentity(const PalvineProfile& profile) {
+  const std::string& passpoint = profile.MpasspointProfile.MrecommendedIdentity;
+  return passpoint.empty() ? profile.MwirelessProfile.MrecommendedIdentity : passpoint;
+}
+
+// A connection the running profile operation changed or must keep in line
+// with the store. Only the operation holding the operation lock touches them.
+struct ChangedConnection {
+  std::string name;
+  std::string identity;  // the one it was last installed or removed with
+  bool mayBeInstalled = false;
+  bool removed = false;  // removed by the operation and not installed since
+};
+
+std::vector<ChangedConnection>& Changed() {
+  static auto* changed = new std::vector<ChangedConnection>();
+  return *changed;
+}
+
+ChangedConnection& ChangedEntry(std::string_view name, std::string_view identity) {
+  auto& changed = Changed();
+  auto found = std::find_if(changed.begin(), changed.end(), [&](const ChangedConnection& c) { return c.name == name; });
+  if (found != changed.end()) return *found;
+  changed.push_back({std::string(name), std::string(identity)});
+  return changed.back();
+}
+
+bool DataFileExists(std::string_view fileName) {
+  struct stat info {};
+  return ::lstat(GetUserDataFolder(fileName).c_str(), &info) == 0;
 }
 
 // The PKCS#12 file of the last connection: a wireless connection and the
@@ -115,22 +149,38 @@ void PutBackReplacedFiles(std::vector<ReplacedFile>& written) {
 // The device certificate leads: a client that pairs the first certificate
 // with the key (wpa_supplicant with a PEM key) fails on an answer that
 // listed its CA first.
-const std::string& UserFileText(Installation& run) {
-  if (!run.userFile) {
-    const PalvineProfile& profile = run.profile;
-    std::string ordered;
-    std::string cause;
-    if (!DeviceCertificateFirst(profile.McertPrivatePEM.text(), profile.McertPassword, profile.McertPublicPEM.text(),
-                                ordered, cause)) {
-      log::Warn(std::string(kUserFileAsEnrolled) + cause);
-    }
-    run.userFile = std::move(ordered);
+std::string UserFileFor(const PalvineProfile& profile, bool logged) {
+  std::string ordered;
+  std::string cause;
+  if (!DeviceCertificateFirst(profile.McertPrivatePEM.text(), profile.McertPassword, profile.McertPublicPEM.text(),
+                              ordered, cause) &&
+      logged) {
+    log::Warn(std::string(kUserFileAsEnrolled) + cause);
   }
+  return ordered;
+}
+
+const std::string& UserFileText(Installation& run) {
+  if (!run.userFile) run.userFile = UserFileFor(run.profile, true);
   return *run.userFile;
+}
+
+// Whether the connection's "-user.pem" file is the one `profile` installs.
+bool UserFileHolds(std::string_view name, const PalvineProfile& profile) {
+  SecureBytes bytes;
+  std::string cause;
+  std::string path = GetUserDataFolder(ConnectionFileName(name, kUserFileEnding));
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !ReadWholeFile(path, bytes, cause)) return false;
+  std::string expected = UserFileFor(profile, false);
+  return !expected.empty() && AsText(bytes) == expected;
 }
 
 bool InstallConnection(Installation& run, const Connection& connection) {
   const PalvineProfile& profile = run.profile;
+  ChangedConnection& changed = ChangedEntry(connection.name, connection.identity);
+  // Files at its name: a connection of that name may be installed.
+  if (DataFileExists(ConnectionFileName(connection.name, kUserFileEnding))) changed.mayBeInstalled = true;
   // A failed installation leaves the files as they were: the key's password
   // of new ones is not kept, so nothing could ever use them, and the
   // connection installed before still uses the old ones.
@@ -184,7 +234,66 @@ bool InstallConnection(Installation& run, const Connection& connection) {
   Erase(params[5]);
   if (!installed) return fail();
   log::Info(connection.installedText);
+  // Looked up again: the entry may have moved while the list grew.
+  ChangedConnection& done = ChangedEntry(connection.name, connection.identity);
+  done.identity = std::string(connection.identity);
+  done.mayBeInstalled = true;
+  done.removed = false;
   return true;
+}
+
+// Installs the connections of `profile` named `only` (all of them when empty):
+// the wireless one (Passpoint before plain), then, with an Ethernet
+// interface, the wired one. False at the first that fails.
+bool InstallConnections(const PalvineProfile& profile, std::string_view only) {
+  const PasspointConfigData& passpoint = profile.MpasspointProfile;
+  const WirelessConfigData& wireless = profile.MwirelessProfile;
+  const WiredConfigData& wired = profile.MwiredProfile;
+  Installation run{profile, std::nullopt, {}};
+  auto wanted = [&](const std::string& name) { return only.empty() || name == only; };
+
+  if (!passpoint.Mssid.empty()) {
+    if (wanted(passpoint.Mssid)) {
+      Connection connection{passpoint.Mssid, passpoint.MrecommendedIdentity, passpoint.MserverTrustCa,
+                            kAddNetworkConnection, kInstalledWireless};
+      if (!InstallConnection(run, connection)) return false;
+    }
+  } else if (!wireless.Mssid.empty() && wanted(wireless.Mssid)) {
+    Connection connection{wireless.Mssid, wireless.MrecommendedIdentity, wireless.MserverTrustCa,
+                          kAddNetworkConnection, kInstalledWireless};
+    if (!InstallConnection(run, connection)) return false;
+  }
+
+  if (!wired.MorganizationName.empty() && wanted(wired.MorganizationName) && !GetInterfaceName(false).empty()) {
+    Connection connection{wired.MorganizationName, wired.MrecommendedIdentity, wired.MserverTrustCa,
+                          kAddWiredNetworkConnection, kInstalledWired};
+    if (!InstallConnection(run, connection)) return false;
+  }
+  return true;
+}
+
+void RemoveFilesOf(const std::string& name) {
+  if (!DataFileExists(ConnectionFileName(name, kCaFileEnding)) &&
+      !DataFileExists(ConnectionFileName(name, kUserFileEnding)) &&
+      !DataFileExists(ConnectionFileName(name, kKeyPemFileEnding)) &&
+      !DataFileExists(ConnectionFileName(name, kKeyP12FileEnding))) {
+    return;
+  }
+  std::string error;
+  DeleteCertificatesbySSID(name, error);
+}
+
+bool Names(const PalvineProfile& profile, const std::string& name) {
+  auto names = ConnectionNames(profile);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Removes a connection that the service may hold under `identity`, and its files.
+void RemoveConnectionAndFiles(const ChangedConnection& c) {
+  if (c.mayBeInstalled && !c.removed) {
+    if (CallLocalService(kDeleteNetwork, {c.name, c.identity})) log::Info(kDeletedNetwork);
+  }
+  RemoveFilesOf(c.name);
 }
 
 }  // namespace
@@ -235,30 +344,72 @@ bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& erro
   return ok;
 }
 
-bool InstallNetworkProfileRPC(const PalvineProfile& profile) {
-  std::string wiredInterface = GetInterfaceName(false);
+bool InstallNetworkProfileRPC(const PalvineProfile& profile) { return InstallConnections(profile, {}); }
 
-  const PasspointConfigData& passpoint = profile.MpasspointProfile;
-  const WirelessConfigData& wireless = profile.MwirelessProfile;
-  const WiredConfigData& wired = profile.MwiredProfile;
-  Installation run{profile, std::nullopt, {}};
+std::vector<std::string> ConnectionNames(const PalvineProfile& profile) {
+  std::vector<std::string> names;
+  if (!WirelessName(profile).empty()) names.push_back(WirelessName(profile));
+  const std::string& wired = profile.MwiredProfile.MorganizationName;
+  if (!wired.empty() && wired != WirelessName(profile)) names.push_back(wired);
+  return names;
+}
 
-  if (!passpoint.Mssid.empty()) {
-    Connection connection{passpoint.Mssid, passpoint.MrecommendedIdentity, passpoint.MserverTrustCa,
-                          kAddNetworkConnection, kInstalledWireless};
-    if (!InstallConnection(run, connection)) return false;
-  } else if (!wireless.Mssid.empty()) {
-    Connection connection{wireless.Mssid, wireless.MrecommendedIdentity, wireless.MserverTrustCa,
-                          kAddNetworkConnection, kInstalledWireless};
-    if (!InstallConnection(run, connection)) return false;
+void BeginConnectionChanges() { Changed().clear(); }
+
+void NoteConnectionsOf(const PalvineProfile& profile) {
+  for (const std::string& name : ConnectionNames(profile)) {
+    bool wired = name != WirelessName(profile);
+    ChangedConnection& c = ChangedEntry(name, wired ? profile.MwiredProfile.MrecommendedIdentity : WirelessIdentity(profile));
+    if (!c.removed) c.mayBeInstalled = true;
   }
+}
 
-  if (!wired.MorganizationName.empty() && !wiredInterface.empty()) {
-    Connection connection{wired.MorganizationName, wired.MrecommendedIdentity, wired.MserverTrustCa,
-                          kAddWiredNetworkConnection, kInstalledWired};
-    if (!InstallConnection(run, connection)) return false;
+void ConnectionsFollowStore(std::string& detail) {
+  std::vector<ChangedConnection> changed = std::move(Changed());
+  Changed().clear();
+  if (changed.empty()) return;
+  std::vector<PalvineProfile> stored;
+  VisitProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t) { stored = profiles; });
+
+  for (const ChangedConnection& c : changed) {
+    const PalvineProfile* latest = nullptr;
+    for (const PalvineProfile& p : stored) {
+      if (Names(p, c.name) && (latest == nullptr || !p.MupdatedOn.Before(latest->MupdatedOn))) latest = &p;
+    }
+    if (latest == nullptr) {
+      if ((c.mayBeInstalled && !c.removed) || DataFileExists(ConnectionFileName(c.name, kUserFileEnding)) ||
+          DataFileExists(ConnectionFileName(c.name, kCaFileEnding))) {
+        RemoveConnectionAndFiles(c);
+        log::Info(std::string(kConnectionRemovedUnnamed) + log::Outside(c.name));
+      }
+      continue;
+    }
+    if (!c.removed && UserFileHolds(c.name, *latest)) continue;
+    bool wiredOnly = c.name != WirelessName(*latest);
+    if (wiredOnly && GetInterfaceName(false).empty()) continue;  // nothing to install it on
+    if (InstallConnections(*latest, c.name)) {
+      // A key of the other format left at the name is another profile's.
+      std::string stale = ConnectionFileName(c.name, latest->McertIsEC ? kKeyPemFileEnding : kKeyP12FileEnding);
+      std::string error;
+      if (DataFileExists(stale)) RemoveDataFile(stale, error);
+      log::Info(std::string(kConnectionInstalledAgain) + log::Outside(c.name));
+      continue;
+    }
+    // The failed installation put its files back: whose credential are they?
+    bool holdsStored = std::any_of(stored.begin(), stored.end(),
+                                   [&](const PalvineProfile& p) { return Names(p, c.name) && UserFileHolds(c.name, p); });
+    if (!holdsStored) {
+      // A deleted organisation's key never stays in use or on disk.
+      RemoveConnectionAndFiles(c);
+      log::Info(std::string(kConnectionRemovedForeign) + log::Outside(c.name));
+    }
+    if (c.removed || !holdsStored) {
+      log::Error(std::string(kProfileWithoutConnection) + log::Outside(c.name));
+      detail.append(kProfileWithoutConnection).append(c.name).append("\n");
+    }
   }
-  return true;
+  for (PalvineProfile& p : stored) WipeSecrets(p);
+  Changed().clear();
 }
 
 bool removeWirelessNetworkConfig(const PalvineProfile& profile) {
@@ -270,6 +421,10 @@ bool removeWirelessNetworkConfig(const PalvineProfile& profile) {
       passpoint.MrecommendedIdentity.empty() ? wireless.MrecommendedIdentity : passpoint.MrecommendedIdentity;
   if (!CallLocalService(kDeleteNetwork, {name, identity})) return false;
   log::Info(kDeletedWireless);
+  ChangedConnection& c = ChangedEntry(name, identity);
+  c.identity = identity;
+  c.removed = true;
+  c.mayBeInstalled = false;
   return true;
 }
 
@@ -277,6 +432,10 @@ bool removeWiredNetworkConfig(const PalvineProfile& profile) {
   const WiredConfigData& wired = profile.MwiredProfile;
   if (!CallLocalService(kDeleteNetwork, {wired.MorganizationName, wired.MrecommendedIdentity})) return false;
   log::Info(kDeletedWired);
+  ChangedConnection& c = ChangedEntry(wired.MorganizationName, wired.MrecommendedIdentity);
+  c.identity = wired.MrecommendedIdentity;
+  c.removed = true;
+  c.mayBeInstalled = false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/data/records.h"
 
@@ -34,6 +35,13 @@ inline constexpr std::string_view kWiredConfigRemoved = "Wired config removed  :
 inline constexpr std::string_view kWirelessConfigRemoved = "Wireless config removed  : ";
 inline constexpr std::string_view kDeletedNetwork = "Succesfully Deleted  Network";
 inline constexpr std::string_view kUnableToRemoveProfile = "Unable to remove currrent profile ";
+// A profile operation's connections following the store, each + the name.
+inline constexpr std::string_view kConnectionInstalledAgain = "Connection installed again from the stored profile : ";
+inline constexpr std::string_view kConnectionRemovedUnnamed = "Connection removed, no stored profile names it : ";
+inline constexpr std::string_view kConnectionRemovedForeign =
+    "Connection and files removed, they held no stored profile's credential : ";
+// ERRO, and a line of the operation's detail.
+inline constexpr std::string_view kProfileWithoutConnection = "Stored profile left without its connection : ";
 // "Error deleting " + file name + " : " + cause.
 inline constexpr std::string_view kErrorDeleting = "Error deleting ";
 inline constexpr std::string_view kErrorDeletingSeparator = " : ";
@@ -75,6 +83,27 @@ bool InstallNetworkProfileRPC(const PalvineProfile& profile);
 // wired connection; true when it did.
 bool removeWirelessNetworkConfig(const PalvineProfile& profile);
 bool removeWiredNetworkConfig(const PalvineProfile& profile);
+
+// The connection names of a profile: its wireless one (Passpoint before
+// plain) and its wired one, each where it has one.
+std::vector<std::string> ConnectionNames(const PalvineProfile& profile);
+
+// A profile operation (add, refresh, delete) starts with no connection
+// changed. Installations and removals note the names they change; an
+// operation notes further names it must keep in line with the store (those
+// another profile shares, those of an entry it replaces).
+void BeginConnectionChanges();
+void NoteConnectionsOf(const PalvineProfile& profile);
+
+// At the end of the operation, under its lock: every noted connection is made
+// to agree with the store. Installed again, with its files, from the stored
+// profile that names it and was updated last (not when it was not removed and
+// its files already hold that profile's certificate; a key file of the other
+// format at its name goes); removed with its files
+// when no stored profile names it. When the service refuses the installation,
+// files that hold no stored profile's credential go with their connection.
+// Each stored profile left without its connection gets a line in `detail`.
+void ConnectionsFollowStore(std::string& detail);
 
 // Before a refresh installs the profile again: removes the connections of
 // `profile` (the stored profile: the names they were installed with) that

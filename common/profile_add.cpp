@@ -44,7 +44,17 @@ void JoinEndedAdd(BackgroundAdd& background) {
   if (background.thread.joinable()) background.thread.join();
 }
 
-bool InstallWorkingProfile() { return InstallNetworkProfileRPC(Engine().CurrentProfile); }
+bool InstallWorkingProfile() {
+  const PalvineProfile& working = Engine().CurrentProfile;
+  // A re-add replaces the stored entry: its connections follow the store
+  // afterwards, whatever the add's outcome (renamed ones go).
+  VisitProfiles([&](const std::vector<PalvineProfile>& stored, uint64_t) {
+    for (const PalvineProfile& p : stored) {
+      if (SaveReplaces(p, working)) NoteConnectionsOf(p);
+    }
+  });
+  return InstallNetworkProfileRPC(working);
+}
 
 constexpr ProfileStep kAddSteps[] = {
     {kAddStep2, DownloadAccessToken, 30, kErrorDownload},
@@ -87,7 +97,8 @@ void WipeWorkingTokens() {
 }  // namespace
 
 std::string ProfileAdd(std::string_view link) {
-  std::lock_guard operation(OperationLock());
+  OperationGuard operation;
+  BeginConnectionChanges();
   struct WipeOnExit {
     ~WipeOnExit() { WipeWorkingTokens(); }
   } wipe;
@@ -98,6 +109,7 @@ std::string ProfileAdd(std::string_view link) {
     // Every step catches its own; this is what lies between them.
     LogCaughtException("the profile add");
     code = InterruptedStepCode();
+    Guarded("the profile add's connections", [] { ConnectionsFollowStore(LastOperationResult().detail); });
   }
   try {
     std::string time = EventTime();

@@ -34,9 +34,9 @@ bool NamedByAnotherProfile(const PalvineProfile& p, const std::string& name) {
   if (name.empty()) return false;
   bool named = false;
   VisitProfiles([&](const std::vector<PalvineProfile>& stored, uint64_t) {
-    bool self = false;  // the entry the delete removes: the first of p's configuration URL
+    bool self = false;  // the entry the delete removes
     for (const PalvineProfile& other : stored) {
-      if (!self && other.MconfigEndPointUrl == p.MconfigEndPointUrl) {
+      if (!self && SameStoredProfile(other, p)) {
         self = true;
         continue;
       }
@@ -55,7 +55,8 @@ struct Removal {
 };
 
 // The connections to remove: those the profile has that no other stored
-// profile names. A kept one is logged.
+// profile names. A kept one is logged; it follows the store once the entry is
+// gone, as every connection of the profile does.
 Removal ConnectionsToRemove(const PalvineProfile& p) {
   Removal removal{HasWired(p), HasWireless(p)};
   auto keep = [&](bool& remove, const std::string& name) {
@@ -118,6 +119,7 @@ bool RemoveCertificateFiles(const PalvineProfile& p, bool hasWired, bool hasWire
 void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
   DisplayProfileOperationFormat& result = LastOperationResult();
   Removal removal = ConnectionsToRemove(p);
+  NoteConnectionsOf(p);
 
   stepLog.append(kDeleteStep2);
   if (!RemoveConnections(p, removal.wired, removal.wireless)) {
@@ -137,7 +139,7 @@ void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
   }
 
   stepLog.append(kDeleteStep4);
-  if (DeleteCurrentProfile()) {
+  if (DeleteCurrentProfile(p)) {
     stepLog.append(kStepDone);
   } else {
     stepLog.append(kStepFailed);
@@ -148,7 +150,8 @@ void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
 }  // namespace
 
 std::string ProfileDelete(std::string_view index) {
-  std::lock_guard operation(OperationLock());
+  OperationGuard operation;
+  BeginConnectionChanges();
   ResetOperationResult();
   DisplayProfileOperationFormat& result = LastOperationResult();
   std::string stepLog(kDeleteStep0);
@@ -162,6 +165,7 @@ std::string ProfileDelete(std::string_view index) {
     profile = found;
     SetCurrentProfile(std::move(found));
     DeleteFoundProfile(*profile, stepLog);
+    ConnectionsFollowStore(stepLog);
   } else {
     stepLog.append(lookup == IndexError::Range ? kDeleteInvalidIndex : kDeleteErrorParsingIndex);
     result.error = message;

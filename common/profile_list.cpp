@@ -23,11 +23,13 @@ IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, s
               (ec == std::errc::result_out_of_range ? "value out of range" : "invalid syntax");
     return IndexError::Parse;
   }
-  if (index < 0 || index >= GetProfileCount()) {
+  // A profile that another process removed since the list was read fails as
+  // a position beyond the list does: acting on whatever stands there now
+  // would act on a profile the user did not choose.
+  if (FindListedProfile(index, out) != PositionLookup::Found) {
     message = kValueOutOfRange;
     return IndexError::Range;
   }
-  out = GetProfileByIndex(index);
   return IndexError::None;
 }
 
@@ -94,7 +96,7 @@ std::string BuildProfileList(const std::vector<PalvineProfile>& profiles, const 
 
 std::string ProfileList() {
   std::string document;
-  VisitProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t generation) {
+  VisitListedProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t generation) {
     log::Info(std::string(kProfilesFound) + std::to_string(profiles.size()));
     log::Info(kListing);
     Time now = Time::Now();
@@ -110,7 +112,7 @@ std::string ProfileList() {
   return document;
 }
 
-int64_t ProfileCount() { return GetProfileCount(); }
+int64_t ProfileCount() { return GetListedProfileCount(); }
 
 std::string ProfileGetFailedUrl() { return PublishedFailedUrl(); }
 

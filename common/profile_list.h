@@ -19,7 +19,9 @@ inline constexpr std::string_view kParseErrorReason = "Error parsing index";
 enum class IndexError { None, Parse, Range };
 
 // Parses `text` as a signed decimal index, synchronises the store and copies
-// the stored profile there. `message` holds the error's text on failure.
+// the stored profile there, as FindListedProfile finds it (a profile gone
+// since the list was read is a Range error). `message` holds the error's text
+// on failure.
 IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, std::string& message);
 
 // The names a profile is listed under; `ssid` also names its certificate files.

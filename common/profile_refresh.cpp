@@ -27,7 +27,9 @@ const PalvineProfile* gInstalled = nullptr;
 bool EnrollAndRemoveOldConnections() {
   if (!DownloadCertificateUsingEST()) return false;
   const PalvineProfile& working = Engine().CurrentProfile;
-  DeleteCurrentNetwork(gInstalled != nullptr ? *gInstalled : working, working);
+  const PalvineProfile& installed = gInstalled != nullptr ? *gInstalled : working;
+  NoteConnectionsOf(installed);
+  DeleteCurrentNetwork(installed, working);
   return true;
 }
 
@@ -57,7 +59,7 @@ std::string EncodeIndexError(std::string_view reason) {
 }  // namespace
 
 std::string ProfileRefresh(std::string_view index) {
-  std::lock_guard operation(OperationLock());
+  OperationGuard operation;
 
   PalvineProfile stored;
   std::string message;
@@ -70,6 +72,7 @@ std::string ProfileRefresh(std::string_view index) {
 
   ProfileAuthFailed().store(false);
   ResetOperationResult();
+  BeginConnectionChanges();
   std::string stepLog;
   stepLog.append(kRefreshStep0).append(kStepDone);
   setProfileAddStatus(10);
@@ -97,6 +100,7 @@ std::string ProfileRefresh(std::string_view index) {
     // Every step catches its own; this is what lies between them.
     LogCaughtException("the profile refresh");
     code = InterruptedStepCode();
+    Guarded("the profile refresh's connections", [] { ConnectionsFollowStore(LastOperationResult().detail); });
   }
 
   PalvineProfile& working = Engine().CurrentProfile;

@@ -5,6 +5,7 @@
 #include "common/data/service_api.h"
 #include "common/logger/log.h"
 #include "common/network/devices.h"
+#include "common/network_connections.h"
 #include "common/utilities/c_boundary.h"
 
 namespace palvine {
@@ -12,6 +13,8 @@ namespace palvine {
 void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t code) {
   DisplayProfileOperationFormat& result = LastOperationResult();
   result.detail = stepLog;
+  // Before the code is out: the window may start the next operation on it.
+  ConnectionsFollowStore(result.detail);
   result.error = std::string(error);
   ProfileAuthFailed().store(Engine().CurrentProfile.MAuthFailed);
   setProfileAddStatus(code);
@@ -39,6 +42,7 @@ int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& 
     return -18;
   }
   if (int64_t failed = RunProfileSteps(steps, stepLog)) return failed;
+  ConnectionsFollowStore(stepLog);
   DisplayProfileOperationFormat& result = LastOperationResult();
   result.result = true;
   result.detail = stepLog;

@@ -42,17 +42,19 @@ struct ProfileStep {
   std::string_view error;
 };
 
-// Stores the log and the error in the operation result, sets the auth-failed
-// flag from the working profile (before the code is first seen) and
-// publishes the failure code.
+// Stores the log and the error in the operation result, brings the
+// connections the operation changed in line with the store, sets the
+// auth-failed flag from the working profile (before the code is first seen)
+// and publishes the failure code.
 void FailProfileStep(const std::string& stepLog, std::string_view error, int64_t code);
 
 // Runs the steps in order, publishing each success code. Returns 0 when all
 // succeeded, otherwise the failure code already published.
 int64_t RunProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog);
 
-// The wired check, then the steps; on success the operation result holds
-// `result` true and the whole log. Returns 100 or the failure code.
+// The wired check, then the steps; on success the connections follow the
+// store and the operation result holds `result` true and the whole log.
+// Returns 100 or the failure code.
 int64_t RunCheckedProfileSteps(std::span<const ProfileStep> steps, std::string& stepLog);
 
 // The failure code of the step an exception interrupted, from the last

@@ -4,6 +4,18 @@
  * is a 0-based position in the profile list (Lib_ProfileList); any value may
  * be passed, the engine checks the range itself.
  *
+ * Positions: an index names the profile at that position in the list as this
+ * process last read it (its last Lib_ProfileList or Lib_ProfileCount, changed
+ * by its own adds, refreshes, deletes and marks since), not the list as it
+ * stands when the call runs: another engine process may have changed the store
+ * meanwhile. Every call by index (Lib_ProfileRefresh, Lib_ProfileDelete,
+ * Lib_SSCertificateList, Lib_RevokeCertificate, Lib_RevokeCurrentProfile)
+ * finds that same profile in the store, compared whole but for its revoked
+ * mark, wherever it stands now, and acts on it alone; when it is no longer
+ * stored the call fails as for a bad index and logs that the list changed.
+ * Before its first listing a process names the store as it stands. A save
+ * never gives a profile the configuration URL another stored profile holds.
+ *
  * Input texts are NUL-terminated and copied before the call returns, so the
  * caller may reuse its buffer at once; NULL reads as the empty text. The bytes
  * are passed on unchanged.
@@ -29,15 +41,25 @@
  * after it go to standard output). The other calls do not depend on the
  * instance lock; only the params file does.
  *
- * Threads: any function may be called from any thread. The profile operations
- * (Lib_ProfileAdd, the add of Lib_ProfileAddAsync, Lib_ProfileRefresh,
- * Lib_ProfileDelete, Lib_SSCertificateList, Lib_RevokeCertificate) run one at
- * a time: one called while another runs waits until that one has ended. Start
- * only one at a time all the same: an add or refresh started meanwhile shares
- * the one status record with the running one. Every other call may be made
- * while an operation runs; the profile list and count and
- * Lib_RevokeCurrentProfile wait while the profile store is being saved. Log
- * lines are never interleaved.
+ * Threads and processes: any function may be called from any thread. The
+ * profile operations (Lib_ProfileAdd, the add of Lib_ProfileAddAsync,
+ * Lib_ProfileRefresh, Lib_ProfileDelete, Lib_SSCertificateList,
+ * Lib_RevokeCertificate) run one at a time, also across the user's engine
+ * processes: each holds a lock on ~/.selvo-palvine/operations.lock for its
+ * whole run, and one called while another runs, in this process or another,
+ * waits until that one has ended (a lock left by a process that died is
+ * released by the system). Start only one at a time all the same: an add or
+ * refresh started meanwhile shares the one status record with the running
+ * one. Every other call may be made while an operation runs; the profile list
+ * and count and Lib_RevokeCurrentProfile wait while the profile store is being
+ * saved. Log lines are never interleaved.
+ *
+ * Connections follow the store: when an add, refresh or delete ends, whether
+ * it succeeded or not, each network connection it installed, replaced or
+ * removed is installed again, with its files, from the stored profile that
+ * names it and was updated last, or removed with its files when no stored
+ * profile names it. A stored profile left without its connection (the local
+ * network service refused it) is named in the operation's "detail".
  *
  * Waiting: calls marked "network" wait on the provisioning service, the EST
  * server, the local network service and NetworkManager, and have no time limit
@@ -129,7 +151,8 @@ int64_t Lib_ProfileGetFailedUrl(char** out);
 int64_t Lib_ProfileAddStatusDetail(char** out);
 
 /* Deletes the stored profile at `index`: its network connections, certificate
- * files and store entry. The text is the operation result ({"result",
+ * files and store entry. A connection another stored profile names stays,
+ * installed from that profile. The text is the operation result ({"result",
  * "detail", "error"}): "result" true once the connections and the entry are
  * gone (files that stay are only noted), otherwise false; "error" is {} only
  * for a bad index. Network; a profile operation. */

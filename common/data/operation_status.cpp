@@ -1,6 +1,16 @@
 #include "common/data/operation_status.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "common/logger/log.h"
+#include "common/utilities/c_boundary.h"
+#include "common/utilities/data_folder.h"
+#include "common/utilities/errors.h"
+#include "common/utilities/unique_fd.h"
 #include "common/utilities/json_codec.h"
 
 namespace palvine {
@@ -105,6 +115,32 @@ std::string PublishedFailedUrl() {
 std::mutex& OperationLock() {
   static std::mutex* lock = new std::mutex();
   return *lock;
+}
+
+OperationGuard::OperationGuard() : lock_(OperationLock()) {
+  // Never throws: an operation that could not start would leave its caller
+  // without a final status.
+  fd_ = Guarded("the operation lock", -1, [] {
+    std::string path = GetUserDataFolder(kOperationLockFileName);
+    std::string cause;
+    UniqueFd fd(OpenOwnDataFile(path, O_RDWR | O_CREAT, 0600, cause));
+    if (fd) {
+      int result;
+      do {
+        result = ::flock(fd.get(), LOCK_EX);
+      } while (result != 0 && errno == EINTR);
+      if (result == 0) return fd.release();
+      cause = SystemErrorText("lock", path, errno);
+    }
+    // Refusing every operation over a broken lock file would leave the user
+    // stuck; the process's own mutex still orders its operations.
+    log::Error(std::string(kOperationLockNotTaken) + cause);
+    return -1;
+  });
+}
+
+OperationGuard::~OperationGuard() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace palvine

@@ -49,8 +49,30 @@ std::atomic<bool>& ProfileAuthFailed();
 void PublishFailedUrl(const std::string& url);
 std::string PublishedFailedUrl();
 
-// Held for the whole of every add, refresh, delete, credential list and
-// revocation, so two profile operations never overlap.
+// The data folder's file whose lock every profile operation holds, across
+// the user's engine processes.
+inline constexpr std::string_view kOperationLockFileName = "operations.lock";
+// ERRO + cause: the operation runs without holding off other processes.
+inline constexpr std::string_view kOperationLockNotTaken = "Operation lock of other processes not taken : ";
+
+// The process's own part of the operation lock.
 std::mutex& OperationLock();
+
+// Held for the whole of every add, refresh, delete, credential list and
+// revocation, so two profile operations never overlap: the process's mutex,
+// then an exclusive lock on the data folder's operations.lock, so that another
+// engine process of the user waits as well. The kernel drops the file lock
+// when its holder dies, so a file left behind blocks nobody.
+class OperationGuard {
+ public:
+  OperationGuard();
+  ~OperationGuard();
+  OperationGuard(const OperationGuard&) = delete;
+  OperationGuard& operator=(const OperationGuard&) = delete;
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  int fd_ = -1;
+};
 
 }  // namespace palvine

@@ -36,6 +36,9 @@ struct StoreState {
   std::mutex storeFileMutex;
   std::vector<PalvineProfile> savedProfiles;
   uint64_t generation = 0;  // bumped at every change of savedProfiles
+  // The list as this process last showed it (listing or count), with its own
+  // changes since; empty until it first lists.
+  std::optional<std::vector<PalvineProfile>> listedProfiles;
   std::optional<timespec> lastModTime;  // empty: the next sync loads
   // Set when the last load could not read the file, so a save must not
   // overwrite it: the store and storage key as they were then. While both stay
@@ -319,6 +322,68 @@ bool SameToken(const PalvineProfile& a, const PalvineProfile& b) {
   return a.MaccessToken.MaccessToken.bytes == b.MaccessToken.MaccessToken.bytes;
 }
 
+// The stored form of a profile without its revoked mark.
+SecureBytes ComparedForm(const PalvineProfile& p) {
+  PalvineProfile copy = p;
+  copy.MIsRevoked = false;
+  json::Writer writer;
+  Write(writer, copy);
+  WipeSecrets(copy);
+  return writer.TakeBytes();
+}
+
+// Where `target` stands in `list`: its `occurrence`-th equal entry (0 the
+// first), or list.size().
+size_t FindSame(const std::vector<PalvineProfile>& list, const SecureBytes& target, size_t occurrence) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (ComparedForm(list[i]) != target) continue;
+    if (occurrence == 0) return i;
+    --occurrence;
+  }
+  return list.size();
+}
+
+// The caller holds storeFileMutex: `before` became `after` in the store.
+void FollowOwnChangeLocked(StoreState& state, const PalvineProfile* before, const PalvineProfile* after) {
+  if (!state.listedProfiles) return;
+  auto& listed = *state.listedProfiles;
+  size_t at = before != nullptr ? FindSame(listed, ComparedForm(*before), 0) : listed.size();
+  if (at == listed.size()) {
+    if (after != nullptr) listed.push_back(*after);
+    return;
+  }
+  if (after != nullptr) {
+    listed[at] = *after;
+  } else {
+    listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+}
+
+// The caller holds storeFileMutex and has synchronised the list: the store
+// position of what the remembered list holds at `index`.
+PositionLookup FindListedLocked(StoreState& state, int64_t index, size_t& position) {
+  const auto& stored = state.savedProfiles;
+  if (!state.listedProfiles) {
+    if (index < 0 || index >= static_cast<int64_t>(stored.size())) return PositionLookup::OutOfRange;
+    position = static_cast<size_t>(index);
+    return PositionLookup::Found;
+  }
+  const auto& listed = *state.listedProfiles;
+  if (index < 0 || index >= static_cast<int64_t>(listed.size())) return PositionLookup::OutOfRange;
+  SecureBytes target = ComparedForm(listed[static_cast<size_t>(index)]);
+  // Equal entries are told apart by their order.
+  size_t occurrence = 0;
+  for (int64_t i = 0; i < index; ++i) {
+    if (ComparedForm(listed[static_cast<size_t>(i)]) == target) ++occurrence;
+  }
+  position = FindSame(stored, target, occurrence);
+  if (position == stored.size()) {
+    log::Warn(std::string(kListChanged) + std::to_string(index));
+    return PositionLookup::Changed;
+  }
+  return PositionLookup::Found;
+}
+
 }  // namespace
 
 std::string StoreFilePath() { return GetUserDataFolder(kStoreFileName); }
@@ -395,6 +460,38 @@ void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&, 
   visit(state.savedProfiles, state.generation);
 }
 
+void VisitListedProfiles(const std::function<void(const std::vector<PalvineProfile>&, uint64_t)>& visit) {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  state.listedProfiles = state.savedProfiles;
+  visit(state.savedProfiles, state.generation);
+}
+
+int64_t GetListedProfileCount() {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  state.listedProfiles = state.savedProfiles;
+  return static_cast<int64_t>(state.savedProfiles.size());
+}
+
+bool SaveReplaces(const PalvineProfile& stored, const PalvineProfile& current) {
+  return stored.MconfigEndPointUrl == current.MconfigEndPointUrl || SameToken(stored, current);
+}
+
+bool SameStoredProfile(const PalvineProfile& a, const PalvineProfile& b) { return ComparedForm(a) == ComparedForm(b); }
+
+PositionLookup FindListedProfile(int64_t index, PalvineProfile& out) {
+  StoreState& state = Store();
+  std::lock_guard guard(state.storeFileMutex);
+  SyncLocked(state);
+  size_t position = 0;
+  PositionLookup lookup = FindListedLocked(state, index, position);
+  if (lookup == PositionLookup::Found) out = state.savedProfiles[position];
+  return lookup;
+}
+
 bool SaveCurrentProfile() {
   StoreState& state = Store();
   const PalvineProfile& current = Engine().CurrentProfile;
@@ -403,13 +500,25 @@ bool SaveCurrentProfile() {
   std::string cause;
   if (!LockAndRereadLocked(state, lock, cause)) return false;
   std::vector<PalvineProfile> before = state.savedProfiles;
+  auto replaced = [&](const PalvineProfile& stored) { return SaveReplaces(stored, current); };
+  // A delete finds its entry whole, but two entries of one configuration URL
+  // would still confuse every older reader of the store.
+  const std::string& named = current.Mendpoints.Mconfig;
+  bool namedElsewhere = std::any_of(before.begin(), before.end(), [&](const PalvineProfile& stored) {
+    return !replaced(stored) && stored.MconfigEndPointUrl == named;
+  });
   bool matched = false;
   for (PalvineProfile& stored : state.savedProfiles) {
-    if (stored.MconfigEndPointUrl != current.MconfigEndPointUrl && !SameToken(stored, current)) continue;
+    if (!replaced(stored)) continue;
     matched = true;
+    std::string kept = stored.MconfigEndPointUrl;
     stored = current;
     stored.Motp = current.MaccessToken.MaccessToken;
-    stored.MconfigEndPointUrl = current.Mendpoints.Mconfig;
+    stored.MconfigEndPointUrl = named;
+    if (namedElsewhere) {
+      stored.MconfigEndPointUrl = kept;
+      log::Warn(std::string(kConfigUrlKept) + log::Outside(named));
+    }
   }
   if (!matched) state.savedProfiles.push_back(current);
   if (!SaveDataFileLocked(state).empty()) {
@@ -418,12 +527,15 @@ bool SaveCurrentProfile() {
     ++state.generation;
     return false;
   }
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (replaced(before[i])) FollowOwnChangeLocked(state, &before[i], &state.savedProfiles[i]);
+  }
+  if (!matched) FollowOwnChangeLocked(state, nullptr, &state.savedProfiles.back());
   return true;
 }
 
-bool DeleteCurrentProfile() {
-  const PalvineProfile& current = Engine().CurrentProfile;
-  if (current.MconfigEndPointUrl.empty()) {
+bool DeleteCurrentProfile(const PalvineProfile& entry) {
+  if (entry.MconfigEndPointUrl.empty()) {
     log::Error(kNoDeletionCriteria);
     return false;
   }
@@ -435,25 +547,25 @@ bool DeleteCurrentProfile() {
     log::Error(Str(kFailedSavingData, cause));
     return false;
   }
-  const std::string& organization = current.MuserInfo.MorganizationName;
+  const std::string& organization = entry.MuserInfo.MorganizationName;
   auto& list = state.savedProfiles;
-  auto found = std::find_if(list.begin(), list.end(), [&](const PalvineProfile& p) {
-    return p.MconfigEndPointUrl == current.MconfigEndPointUrl;
-  });
-  if (found == list.end()) {
+  size_t position = FindSame(list, ComparedForm(entry), 0);
+  if (position == list.size()) {
     log::Error(Str(kFailedFindingProfile, log::Outside(organization)));
     return false;
   }
+  auto found = list.begin() + static_cast<std::ptrdiff_t>(position);
   PalvineProfile removed = *found;
-  auto position = found - list.begin();
   list.erase(found);
   cause = SaveDataFileLocked(state);
   if (!cause.empty()) {
-    list.insert(list.begin() + position, std::move(removed));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(removed));
     ++state.generation;
     log::Error(Str(kFailedSavingData, cause));
     return false;
   }
+  FollowOwnChangeLocked(state, &removed, nullptr);
+  WipeSecrets(removed);
   log::Info(Str(kRemovedProfile, log::Outside(organization)));
   return true;
 }
@@ -467,11 +579,12 @@ bool RevokeCurrentProfile(int64_t index, bool revoked) {
     log::Error(Str(kFailedToSaveProfile, cause));
     return false;
   }
-  if (index < 0 || index >= static_cast<int64_t>(state.savedProfiles.size())) {
+  size_t position = 0;
+  if (FindListedLocked(state, index, position) != PositionLookup::Found) {
     log::Error(kInvalidProfileIndex);
     return false;
   }
-  PalvineProfile& stored = state.savedProfiles[static_cast<size_t>(index)];
+  PalvineProfile& stored = state.savedProfiles[position];
   bool before = stored.MIsRevoked;
   stored.MIsRevoked = revoked;
   cause = SaveDataFileLocked(state);
@@ -481,6 +594,7 @@ bool RevokeCurrentProfile(int64_t index, bool revoked) {
     log::Error(Str(kFailedToSaveProfile, cause));
     return false;
   }
+  FollowOwnChangeLocked(state, &stored, &stored);
   return true;
 }
 
@@ -488,6 +602,7 @@ void ResetProfileStoreForTesting() {
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
   state.savedProfiles.clear();
+  state.listedProfiles.reset();
   ++state.generation;
   state.lastModTime.reset();
   state.failedStamp.reset();

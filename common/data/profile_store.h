@@ -45,6 +45,10 @@ inline constexpr std::string_view kInvalidProfileIndex = "Invalid profile index"
 inline constexpr std::string_view kFailedToSaveProfile = "Failed to save profile data: ";
 inline constexpr std::string_view kUnreadableMovedAside = "Unreadable profile store kept as ";
 inline constexpr std::string_view kUnreadableNotMoved = "Unreadable profile store could not be kept aside: ";
+// WARN + the index: the profile a position named is no longer stored.
+inline constexpr std::string_view kListChanged = "Profile list changed since it was read, no profile at index : ";
+// WARN + the URL a save did not give the profile.
+inline constexpr std::string_view kConfigUrlKept = "Configuration URL kept, another stored profile holds it : ";
 
 // Data folder + "/profiles.wyqdata".
 std::string StoreFilePath();
@@ -58,8 +62,35 @@ PalvineProfile GetProfileByIndex(int64_t index);
 // generation changes whenever the list in memory changes.
 void VisitProfiles(const std::function<void(const std::vector<PalvineProfile>&, uint64_t generation)>& visit);
 
+// Positions name the list as this process last showed it to its caller:
+// another process may have changed the store since. The listing and the
+// count remember the list they read; this process's own saves, deletes and
+// marks change the remembered list as they change the store.
+void VisitListedProfiles(const std::function<void(const std::vector<PalvineProfile>&, uint64_t generation)>& visit);
+int64_t GetListedProfileCount();
+
+// Whether two records are one stored profile: the whole record but its
+// revoked mark, which another process may set at any time.
+bool SameStoredProfile(const PalvineProfile& a, const PalvineProfile& b);
+
+enum class PositionLookup { Found, OutOfRange, Changed };
+// The stored profile that the remembered list holds at `index`, found in the
+// store as it stands now, wherever it stands; Changed when it is gone. A
+// process that has not listed yet names the store as it stands.
+PositionLookup FindListedProfile(int64_t index, PalvineProfile& out);
+
+// Whether saving `current` replaces the stored entry `stored`: one of its
+// configuration URL or access token.
+bool SaveReplaces(const PalvineProfile& stored, const PalvineProfile& current);
+
+// Saves the working profile in place of the stored ones of its configuration
+// URL or access token (SaveReplaces), else as a new entry. A replaced entry takes the
+// configuration URL the service named unless another stored profile holds it.
 bool SaveCurrentProfile();
-bool DeleteCurrentProfile();
+// Removes `stored`, the very entry (SameStoredProfile) an operation found.
+bool DeleteCurrentProfile(const PalvineProfile& stored);
+// Sets or clears the revoked mark of the profile at `index` (as
+// FindListedProfile finds it) and saves the store.
 bool RevokeCurrentProfile(int64_t index, bool revoked);
 
 // Encrypts and writes the plaintext (temporary file, fsync, rename).
