@@ -241,7 +241,7 @@ TEST(ProfileDelete, ASharedConnectionCarriesTheRemainingProfilesCredential) {
       // The key file of the other kind went with the other's credential.
       Strings files = {"TestWireless-ca.pem", organisation.keyFile, "TestWireless-user.pem"};
       std::sort(files.begin(), files.end());
-      ASSERT_EQ(world.ConnectionFiles(), files);
+      EXPECT_EQ(world.ConnectionFiles(), files);
       for (const auto& name : files) organisation.wrote[name] = test::ReadFile(world.DataFile(name));
     }
     ASSERT_EQ(Lib_ProfileCount(), 2);

@@ -360,7 +360,9 @@ TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
     EXPECT_EQ(old.back().params[5], password);
     if (c.newName != "OldNet") {
       for (const auto& call : test::CallsNaming(calls, c.newName)) {
-        if (call.method != kDeleteNetwork) EXPECT_EQ(call.params.at(5), calls[1].params.at(5));
+        if (call.method != kDeleteNetwork) {
+          EXPECT_EQ(call.params.at(5), calls[1].params.at(5));
+        }
       }
     }
 
