@@ -302,6 +302,48 @@ TEST(ProfileDelete, ASharedConnectionCarriesTheRemainingProfilesCredential) {
   }
 }
 
+// When the remaining profile's connection cannot be installed again, the
+// deleted profile's credential still goes: the connection and its files are
+// removed, and the result and a level 2 line say the remaining profile is
+// left without its connection.
+TEST(ProfileDelete, ARefusedReinstallKeepsNothingOfTheDeletedProfile) {
+  ProvisioningWorld world;
+  test::ProvisioningService second(
+      test::OrganisationScenario("Second Org", "TestWireless", "bob@second.test", "access-token-2").dump());
+  ASSERT_TRUE(second.Running()) << second.StartError();
+  test::TrustEvery trust(world.Home(), {&world.service(), &second});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-2", second.Url("/config"))), 100);
+  const std::string deletedKey = test::ReadFile(world.DataFile("TestWireless-key.p12"));
+  ASSERT_FALSE(deletedKey.empty());
+  ASSERT_EQ(test::ProfileListDocument()["profiles"][1]["organization"], "Second Org");
+  world.netService().SetScenario(R"({"add_network_connection": {"error": "refused"}})");
+  world.TakeLog();
+  size_t callsBefore = world.netService().Journal().size();
+
+  json document = test::DeleteProfile(1);
+
+  const std::string leftWithout = "Stored profile left without its connection : ";
+  EXPECT_EQ(document,
+            (json{{"result", true}, {"detail", SuccessLog() + leftWithout + "TestWireless\n"}, {"error", nullptr}}));
+  ASSERT_EQ(Lib_ProfileCount(), 1);
+  EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["organization"], "Test Organisation");
+  auto calls = world.netService().Journal();
+  calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].method, kAddNetworkConnection);
+  EXPECT_EQ(calls[0].params.at(1), kIdentity);
+  EXPECT_EQ(calls[1].method, kDeleteNetwork);
+  EXPECT_EQ(calls[1].params, (Strings{"TestWireless", "bob@second.test"}));
+  EXPECT_EQ(world.ConnectionFiles(), Strings{});
+  EXPECT_EQ(test::FilesHolding(world.DataFile(""), deletedKey), Strings{});
+  auto log = world.TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      Info("Connection and files removed, they held no stored profile's credential : ", "TestWireless")),
+            log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout, "TestWireless")), log.end());
+}
+
 // A service may name another organisation's configuration URL as its own
 // (one provisioning service hosts many organisations). A re-add then keeps
 // the URL its entry had, so each card stays its own entry: deleting it

@@ -561,5 +561,63 @@ TEST(StoreProcesses, AProcessKilledInsideAnOperationDoesNotHoldUpTheNext) {
   EXPECT_EQ(calls.back().params.at(5), std::string(stored[0].McertPassword.data(), stored[0].McertPassword.size()));
 }
 
+// Every profile operation holds the operation lock for its whole run, across
+// processes: while another engine process waits inside one (on the test
+// service or the local service), the lock is taken.
+TEST(StoreProcesses, EveryProfileOperationHoldsTheOperationLockForItsWholeRun) {
+  const nlohmann::json listed = {{"certificates",
+                                  {{{"device_identifier", "device-1"}, {"valid_to", "2030-01-01T00:00:00Z"},
+                                    {"serial", "serial-1"}}}}};
+  struct Row {
+    const char* what;
+    nlohmann::json scenario;   // the test service's, holding one request at the gate "held"
+    const char* route;         // that request's route; empty: the local service holds
+    std::string command;
+    const char* answer;        // the answer's start
+  } rows[] = {
+      {"add", {{"token", {{"gate", "held"}, {"json", {{"access_token", "access-token-1"}}}}}}, "token", "add", "added 1"},
+      {"refresh", {{"simpleenroll", {{"gate", "held"}, {"est", {{"enroll", {{"chain", {"leaf"}}}}}}}}}, "simpleenroll",
+       "refresh 0", "refreshed 100"},
+      {"credential list", {{"certificates", {{"gate", "held"}, {"json", listed}}}}, "certificates", "certs 0",
+       "certs "},
+      {"revocation",
+       {{"certificates", {{"json", listed}}},
+        {"revoke_certificate", {{"gate", "held"}, {"json", {{"revoked", true}, {"disconnections", nlohmann::json::array()}}}}}},
+       "revoke_certificate", "revokecert 0 device-1", "revokedcert 1"},
+      {"delete", nlohmann::json::object(), "", "delete 0", "deleted 1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::ProvisioningWorld world;
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    const std::string lockFile = world.DataFile("operations.lock");
+    TempDir dir;
+    StorePeer other(dir, "other");
+    world.service().SetScenario(row.scenario.dump());
+    const std::string release = dir / "release";
+    world.netService().SetScenario(nlohmann::json{{"delete_network", {{"hold_until", release}}}}.dump());
+    size_t requestsBefore = world.service().Journal().size();
+
+    other.Send(row.command == "add" ? "add " + world.Link("one-time-token-2") : row.command);
+    bool held = test::WaitFor(
+        [&] {
+          if (!*row.route) return !world.netService().Journal().empty() &&
+                                  world.netService().Journal().back().method == "delete_network";
+          auto journal = world.service().Journal();
+          return std::any_of(journal.begin() + static_cast<std::ptrdiff_t>(requestsBefore), journal.end(),
+                             [&](const test::JournalEntry& entry) { return entry.route == row.route; });
+        },
+        std::chrono::seconds(120));
+    EXPECT_TRUE(held) << other.Errors();
+    EXPECT_TRUE(LockHeldElsewhere(lockFile));
+
+    world.service().OpenGate("held");
+    test::WriteFile(release, "");
+    std::string answer = other.Answer();
+    EXPECT_TRUE(answer.starts_with(row.answer) && answer != "certs 0") << answer << "\n" << other.Errors();
+    EXPECT_FALSE(LockHeldElsewhere(lockFile));
+  }
+}
+
 }  // namespace
 }  // namespace palvine
