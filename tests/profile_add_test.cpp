@@ -705,8 +705,9 @@ TEST(ProfileAdd, LeavesNoConnectionThatNoStoredProfileNames) {
       ASSERT_FALSE(named.empty());
       EXPECT_EQ(named.back().method, kDeleteNetwork);
       EXPECT_EQ(named.back().params, (Strings{name, "alice@example.test"}));
-      EXPECT_NE(std::find(log.begin(), log.end(), test::Info("Connection removed, no stored profile names it : ", name)),
-                log.end());
+      EXPECT_NE(
+          std::find(log.begin(), log.end(), test::Info("Connection removed, no stored profile names it : ", name)),
+          log.end());
     }
     for (const auto& name : c.refused) {
       SCOPED_TRACE(name);

@@ -338,9 +338,8 @@ TEST(ProfileDelete, ARefusedReinstallKeepsNothingOfTheDeletedProfile) {
   EXPECT_EQ(world.ConnectionFiles(), Strings{});
   EXPECT_EQ(test::FilesHolding(world.DataFile(""), deletedKey), Strings{});
   auto log = world.TakeLog();
-  EXPECT_NE(std::find(log.begin(), log.end(),
-                      Info("Connection and files removed, they held no stored profile's credential : ", "TestWireless")),
-            log.end());
+  const std::string removed = "Connection and files removed, they held no stored profile's credential : ";
+  EXPECT_NE(std::find(log.begin(), log.end(), Info(removed, "TestWireless")), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout, "TestWireless")), log.end());
 }
 

@@ -195,7 +195,9 @@ class ThreeOrganisations {
   }
   std::vector<std::string> StoredOrganisations() {
     std::vector<std::string> names;
-    for (const auto& p : StoredProfiles(world_.DataFile(kStoreFileName))) names.push_back(p.MuserInfo.MorganizationName);
+    for (const auto& p : StoredProfiles(world_.DataFile(kStoreFileName))) {
+      names.push_back(p.MuserInfo.MorganizationName);
+    }
     return names;
   }
 
@@ -409,8 +411,8 @@ TEST(StoreProcesses, AnotherProcessActsOnTheListItRead) {
 // The stand-in holds the first "add_network_connection" until `release`
 // exists and then refuses it; every later one succeeds.
 std::string HeldThenRefused(const std::string& release) {
-  return nlohmann::json{{"add_network_connection", {{{"hold_until", release}, {"error", "refused"}}, nlohmann::json::object()}}}
-      .dump();
+  nlohmann::json held = {{"hold_until", release}, {"error", "refused"}};
+  return nlohmann::json{{"add_network_connection", {held, nlohmann::json::object()}}}.dump();
 }
 
 // Another engine process is inside its local-service call for the network
@@ -575,14 +577,16 @@ TEST(StoreProcesses, EveryProfileOperationHoldsTheOperationLockForItsWholeRun) {
     std::string command;
     const char* answer;        // the answer's start
   } rows[] = {
-      {"add", {{"token", {{"gate", "held"}, {"json", {{"access_token", "access-token-1"}}}}}}, "token", "add", "added 1"},
+      {"add", {{"token", {{"gate", "held"}, {"json", {{"access_token", "access-token-1"}}}}}}, "token", "add",
+       "added 1"},
       {"refresh", {{"simpleenroll", {{"gate", "held"}, {"est", {{"enroll", {{"chain", {"leaf"}}}}}}}}}, "simpleenroll",
        "refresh 0", "refreshed 100"},
       {"credential list", {{"certificates", {{"gate", "held"}, {"json", listed}}}}, "certificates", "certs 0",
        "certs "},
       {"revocation",
        {{"certificates", {{"json", listed}}},
-        {"revoke_certificate", {{"gate", "held"}, {"json", {{"revoked", true}, {"disconnections", nlohmann::json::array()}}}}}},
+        {"revoke_certificate",
+         {{"gate", "held"}, {"json", {{"revoked", true}, {"disconnections", nlohmann::json::array()}}}}}},
        "revoke_certificate", "revokecert 0 device-1", "revokedcert 1"},
       {"delete", nlohmann::json::object(), "", "delete 0", "deleted 1"},
   };

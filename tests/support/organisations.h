@@ -19,7 +19,8 @@ namespace palvine::test {
 // The scenario of an organisation with its own access token, name and
 // wireless network (identity `identity`); `more` is merged over it.
 nlohmann::json OrganisationScenario(std::string_view organisation, std::string_view ssid, std::string_view identity,
-                                    std::string_view accessToken, const nlohmann::json& more = nlohmann::json::object());
+                                    std::string_view accessToken,
+                                    const nlohmann::json& more = nlohmann::json::object());
 
 // Trust in every given service's CA at once, until scope end: SSL_CERT_FILE
 // names a bundle written into `folder`.
