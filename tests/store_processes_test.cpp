@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <thread>
@@ -188,10 +189,15 @@ class ThreeOrganisations {
   std::string Link(size_t n) {
     return world_.Link("one-time-token-" + std::to_string(n), service(n).Url("/config"));
   }
-  // This process deletes whatever is stored, then adds the three in order.
-  void AddAll() {
+  // This process deletes whatever is stored, then adds the three in order,
+  // calling `read` before the add of number `readBefore`.
+  void AddAll(size_t readBefore = 3, const std::function<void()>& read = [] {}) {
     for (int64_t left = Lib_ProfileCount(); left > 0; --left) ASSERT_EQ(test::DeleteProfile(0)["result"], true);
-    for (size_t n = 0; n < 3; ++n) ASSERT_EQ(test::AddProfileNow(Link(n)), 100) << kOrganisations[n].name;
+    for (size_t n = 0; n < 3; ++n) {
+      if (n == readBefore) read();
+      ASSERT_EQ(test::AddProfileNow(Link(n)), 100) << kOrganisations[n].name;
+    }
+    if (readBefore == 3) read();
   }
   std::vector<std::string> StoredOrganisations() {
     std::vector<std::string> names;
@@ -242,9 +248,11 @@ TEST(StoreProcesses, ACallByPositionActsOnTheProfileThisProcessListedThere) {
     Call call;
     int64_t deletedElsewhere;  // 0: A goes, B is acted on; 1: B goes, the call fails
     bool readByCount = false;  // Lib_ProfileCount instead of Lib_ProfileList
+    bool readBeforeC = false;  // read before this process added C: its own add counts too
   } rows[] = {
       {"delete", Call::Delete, 0},
       {"delete after a count", Call::Delete, 0, true},
+      {"delete after a list and an add", Call::Delete, 0, false, true},
       {"refresh", Call::Refresh, 0},
       {"credential list", Call::CredentialList, 0},
       {"revocation", Call::Revocation, 0},
@@ -262,13 +270,16 @@ TEST(StoreProcesses, ACallByPositionActsOnTheProfileThisProcessListedThere) {
   const std::string listChanged = "Profile list changed since it was read, no profile at index : ";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    organisations.AddAll();
+    int64_t count = row.readBeforeC ? 2 : 3;
+    organisations.AddAll(row.readBeforeC ? 2 : 3, [&] {
+      if (row.readByCount) {
+        EXPECT_EQ(Lib_ProfileCount(), count);
+      } else {
+        EXPECT_EQ(test::ProfileListDocument()["count"], count);
+      }
+    });
     if (HasFatalFailure()) return;
-    if (row.readByCount) {
-      ASSERT_EQ(Lib_ProfileCount(), 3);
-    } else {
-      ASSERT_EQ(test::ProfileListDocument()["count"], 3);
-    }
+    ASSERT_EQ(organisations.StoredOrganisations(), (std::vector<std::string>{"Test Organisation", "Org B", "Org C"}));
     other.Send("delete " + std::to_string(row.deletedElsewhere));
     ASSERT_EQ(other.Answer(), "deleted 1") << other.Errors();
     const bool acts = row.deletedElsewhere == 0;
