@@ -547,17 +547,17 @@ TEST(StoreProcesses, AProcessKilledInsideAnOperationDoesNotHoldUpTheNext) {
   TempDir dir;
   const std::string lockFile = world.DataFile("operations.lock");
   world.netService().SetScenario(HeldThenRefused(dir / "never"));
-  auto killed = std::make_unique<StorePeer>(dir, "killed");
-  killed->Send("add " + world.Link());
+  StorePeer killed(dir, "killed");
+  killed.Send("add " + world.Link());
   ASSERT_TRUE(test::WaitFor([&] { return !world.netService().Journal().empty(); }, std::chrono::seconds(120)))
-      << killed->Errors();
+      << killed.Errors();
   // Inside its call it holds the lock, on an owner-only file.
   EXPECT_TRUE(LockHeldElsewhere(lockFile));
   struct stat info {};
   ASSERT_EQ(stat(lockFile.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  killed->Kill();
+  killed.Kill();
   EXPECT_TRUE(test::FileExists(lockFile));
   EXPECT_FALSE(LockHeldElsewhere(lockFile));
   StorePeer next(dir, "next");
