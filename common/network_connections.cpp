@@ -384,14 +384,20 @@ void ConnectionsFollowStore(std::string& detail) {
       }
       continue;
     }
-    if (!c.removed && UserFileHolds(c.name, *latest)) continue;
-    bool wiredOnly = c.name != WirelessName(*latest);
-    if (wiredOnly && GetInterfaceName(false).empty()) continue;  // nothing to install it on
-    if (InstallConnections(*latest, c.name)) {
-      // A key of the other format left at the name is another profile's.
+    // A key of the other format left at the name is another profile's.
+    auto removeStaleKey = [&] {
       std::string stale = ConnectionFileName(c.name, latest->McertIsEC ? kKeyPemFileEnding : kKeyP12FileEnding);
       std::string error;
       if (DataFileExists(stale)) RemoveDataFile(stale, error);
+    };
+    if (!c.removed && UserFileHolds(c.name, *latest)) {
+      removeStaleKey();
+      continue;
+    }
+    bool wiredOnly = c.name != WirelessName(*latest);
+    if (wiredOnly && GetInterfaceName(false).empty()) continue;  // nothing to install it on
+    if (InstallConnections(*latest, c.name)) {
+      removeStaleKey();
       log::Info(std::string(kConnectionInstalledAgain) + log::Outside(c.name));
       continue;
     }
