@@ -24,11 +24,14 @@
 #include "common/data/operation_status.h"
 #include "common/data/profile_store.h"
 #include "common/data/service_api.h"
+#include "common/network_connections.h"
 #include "common/utilities/base64.h"
 #include "common/utilities/encryption.h"
 #include "common/utilities/openssl_ptr.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/organisations.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
@@ -634,6 +637,106 @@ TEST(ProfileAdd, CredentialRedirectsToAnotherOriginEndTheAdd) {
     } else {
       EXPECT_FALSE(test::FileExists(world.DataFile("profiles.wyqdata")));
       EXPECT_EQ(GetProfileCount(), 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvine
+
+namespace palvine {
+namespace {
+
+nlohmann::json WirelessAnswer(const std::string& ssid, bool dualWired) {
+  return {{"json",
+           {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
+            {"recommended_identity", "alice@example.test"}, {"username", "alice"}, {"server_trust_ca", "{ca_pem}"},
+            {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"}, {"dual_wired_network", dualWired}}}};
+}
+
+std::vector<std::string> FilesOf(const std::string& name) {
+  return {name + std::string(kCaFileEnding), name + std::string(kKeyP12FileEnding),
+          name + std::string(kUserFileEnding)};
+}
+
+// An add leaves no connection that no stored profile names, whatever step it
+// ends at: what it installed before a later installation was refused goes
+// again, and so does the old name's connection after a re-add that renames it.
+TEST(ProfileAdd, LeavesNoConnectionThatNoStoredProfileNames) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    const char* storedSsid;  // a re-add of this profile; empty: a new add
+    nlohmann::json wireless;
+    const char* localService;
+    int64_t code;
+    Strings removed;  // installed before: the add's last call naming it removes it
+    Strings refused;  // never installed: no call after the refused one but a removal
+    const char* kept;  // the name whose connection and files stay (empty: none)
+  } cases[] = {
+      {"new add, the derived wired connection refused", "", WirelessAnswer("TestWireless", true),
+       R"({"add_wired_network_connection": {"error": "refused"}})", -79, {"TestWireless"}, {"Test Organisation"}, ""},
+      {"re-add renaming the SSID", "OldNet", WirelessAnswer("NewNet", false), "{}", 100, {"OldNet"}, {}, "NewNet"},
+      {"re-add renaming the SSID, the new connection refused", "OldNet", WirelessAnswer("NewNet", false),
+       R"({"add_network_connection": {"error": "refused"}})", -79, {}, {"NewNet"}, "OldNet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world;
+    std::string store;
+    if (*c.storedSsid) {
+      world.service().SetScenario(nlohmann::json{{"wireless", WirelessAnswer(c.storedSsid, false)}}.dump());
+      ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+      store = test::ReadFile(world.DataFile(kStoreFileName));
+    }
+    world.service().SetScenario(nlohmann::json{{"wireless", c.wireless}}.dump());
+    world.netService().SetScenario(c.localService);
+    world.TakeLog();
+    size_t callsBefore = world.netService().Journal().size();
+
+    EXPECT_EQ(test::AddProfileNow(world.Link("one-time-token-2")), c.code);
+
+    auto calls = world.netService().Journal();
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+    auto log = world.TakeLog();
+    for (const auto& name : c.removed) {
+      SCOPED_TRACE(name);
+      auto named = test::CallsNaming(calls, name);
+      ASSERT_FALSE(named.empty());
+      EXPECT_EQ(named.back().method, kDeleteNetwork);
+      EXPECT_EQ(named.back().params, (Strings{name, "alice@example.test"}));
+      EXPECT_NE(
+          std::find(log.begin(), log.end(), test::Info("Connection removed, no stored profile names it : ", name)),
+          log.end());
+    }
+    for (const auto& name : c.refused) {
+      SCOPED_TRACE(name);
+      auto named = test::CallsNaming(calls, name);
+      ASSERT_FALSE(named.empty());
+      auto refusedAt = std::find_if(named.begin(), named.end(), [&](const test::ServiceRequest& call) {
+        return std::string_view(c.localService).find("\"" + call.method + "\"") != std::string_view::npos;
+      });
+      ASSERT_NE(refusedAt, named.end());
+      for (auto after = refusedAt + 1; after != named.end(); ++after) EXPECT_EQ(after->method, kDeleteNetwork);
+    }
+    if (std::string_view(c.what).starts_with("new add")) {
+      // The wireless connection was installed first.
+      auto named = test::CallsNaming(calls, "TestWireless");
+      ASSERT_EQ(named.size(), 2u);
+      EXPECT_EQ(named[0].method, kAddNetworkConnection);
+    }
+    if (c.code == 100) {
+      EXPECT_EQ(Lib_ProfileCount(), 1);
+    } else if (*c.storedSsid) {
+      EXPECT_EQ(test::ReadFile(world.DataFile(kStoreFileName)), store);
+    } else {
+      EXPECT_FALSE(test::FileExists(world.DataFile(kStoreFileName)));
+      EXPECT_EQ(Lib_ProfileCount(), 0);
+    }
+    EXPECT_EQ(world.ConnectionFiles(), *c.kept ? FilesOf(c.kept) : Strings{});
+    if (*c.kept) {
+      std::string why;
+      EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), c.kept, GetProfileByIndex(0), why)) << why;
     }
   }
 }

@@ -11,12 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "common/data/operation_status.h"
+#include "common/data/profile_store.h"
 #include "common/network_connections.h"
 #include "common/profile_add.h"
 #include "common/profile_list.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/organisations.h"
 #include "tests/support/provisioning_world.h"
 
 namespace palvine {
@@ -165,14 +167,29 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
                          std::string(kDeleteErrorOccured) + std::string(kStepFailed);
   EXPECT_EQ(expected, "0. Finding given profile data..Done\n2.. Deleting network entry..Error occured  \nFailed\n");
   EXPECT_EQ(document, (json{{"result", false}, {"detail", expected}, {"error", nullptr}}));
-  EXPECT_EQ(DeleteCalls(world, callsBefore),
-            (std::vector<Strings>{{"Test Organisation", kIdentity}, {"TestWireless", kIdentity}}));
+  // The wired connection went before the wireless removal was refused; the
+  // profile stays stored, so its wired connection is installed again.
+  auto calls = world.netService().Journal();
+  calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].method, kDeleteNetwork);
+  EXPECT_EQ(calls[0].params, (Strings{"Test Organisation", kIdentity}));
+  EXPECT_EQ(calls[1].method, kDeleteNetwork);
+  EXPECT_EQ(calls[1].params, (Strings{"TestWireless", kIdentity}));
+  EXPECT_EQ(calls[2].method, kAddWiredNetworkConnection);
+  ASSERT_EQ(calls[2].params.size(), 7u);
+  EXPECT_EQ(Strings(calls[2].params.begin(), calls[2].params.begin() + 2), (Strings{"Test Organisation", kIdentity}));
   EXPECT_EQ(world.ConnectionFiles(), files);
-  EXPECT_EQ(Lib_ProfileCount(), 1);
+  ASSERT_EQ(Lib_ProfileCount(), 1);
+  std::string why;
+  EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), "Test Organisation", GetProfileByIndex(0), why)) << why;
   EXPECT_TRUE(test::PostedEvents(world.service().Journal(), requestsBefore).empty());
-  EXPECT_EQ(ConnectionLogLines(world.TakeLog()),
-            (Strings{Info(kWiredConfigRemoved, "Test Organisation"),
-                     "[ERRO]:" + std::string(kWirelessConfigNotRemoved) + "TestWireless"}));
+  auto log = world.TakeLog();
+  EXPECT_EQ(ConnectionLogLines(log), (Strings{Info(kWiredConfigRemoved, "Test Organisation"),
+                                              "[ERRO]:" + std::string(kWirelessConfigNotRemoved) + "TestWireless"}));
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      Info("Connection installed again from the stored profile : ", "Test Organisation")),
+            log.end());
 
   // Nothing was lost: the delete can simply run again.
   world.netService().SetScenario("{}");
@@ -181,48 +198,209 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
   EXPECT_EQ(world.ConnectionFiles(), Strings{});
 }
 
-// Two organisations serving one SSID share its connection and files: while
-// another stored profile names the connection, a delete keeps both.
-TEST(ProfileDelete, AConnectionAnotherProfileNamesStays) {
-  for (bool firstAddedFirst : {true, false}) {
-    SCOPED_TRACE(firstAddedFirst ? "the first organisation added first" : "the first organisation added last");
-    ProvisioningWorld world;
-    test::ProvisioningService second(R"({"token": {"json": {"access_token": "access-token-2"}},
-        "userinfo": {"json": {"organization_name": "Second Org"}},
-        "wireless": {"json": {"organization_name": "Second Org", "ssid": "TestWireless", "auth_method": "EAP-TLS",
-          "recommended_identity": "bob@second.test", "server_trust_ca": "{ca_pem}", "est_endpoint": "{base}/est/",
-          "est_token": "est-token-2"}}})");
+// Two organisations serving one SSID share its connection and its files. The
+// delete of either leaves the connection to the other, carrying the other's
+// own credential and identity: nothing of the deleted one's key stays. The
+// first organisation enrolls an RSA key (a "-key.pem" file), the second an EC
+// key (a "-key.p12" file), so a key file of the deleted one left beside the
+// other's shows too.
+TEST(ProfileDelete, ASharedConnectionCarriesTheRemainingProfilesCredential) {
+  const json rsaKeys = {{"csrattrs",
+                         {{"est",
+                           {{"asn1",
+                             {"seq", {"seq", {"oid", "1.2.840.113549.1.1.1"}, {"set", {"int", 2048}}},
+                              {"oid", "1.2.840.113549.1.1.11"}}}}}}}};
+  struct Case {
+    const char* what;
+    bool firstAddedFirst;
+    bool deleteFirst;  // the first organisation's card is deleted
+  } cases[] = {
+      {"added first, first deleted", true, true},
+      {"added first, second deleted", true, false},
+      {"added last, first deleted", false, true},
+      {"added last, second deleted", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({.scenario = rsaKeys.dump()});
+    test::ProvisioningService second(
+        test::OrganisationScenario("Second Org", "TestWireless", "bob@second.test", "access-token-2").dump());
     ASSERT_TRUE(second.Running()) << second.StartError();
-    std::string bundle = world.Home() + "/cas.pem";
-    test::WriteFile(bundle, test::ReadFile(world.service().CaFile()) + test::ReadFile(second.CaFile()));
-    test::ScopedEnv trust("SSL_CERT_FILE", bundle);
-    std::vector<std::string> links = {world.Link(), world.Link("one-time-token-2", second.Url("/config"))};
-    if (!firstAddedFirst) std::swap(links[0], links[1]);
-    for (const auto& link : links) ASSERT_EQ(test::AddProfileNow(link), 100);
+    test::TrustEvery trust(world.Home(), {&world.service(), &second});
+    struct Organisation {
+      std::string name, identity, link, keyFile;
+      std::map<std::string, std::string> wrote;  // the connection files its add left
+    };
+    std::vector<Organisation> added = {
+        {"Test Organisation", kIdentity, world.Link(), "TestWireless-key.pem", {}},
+        {"Second Org", "bob@second.test", world.Link("one-time-token-2", second.Url("/config")),
+         "TestWireless-key.p12", {}}};
+    if (!c.firstAddedFirst) std::swap(added[0], added[1]);
+    for (Organisation& organisation : added) {
+      ASSERT_EQ(test::AddProfileNow(organisation.link), 100);
+      // The key file of the other kind went with the other's credential.
+      Strings files = {"TestWireless-ca.pem", organisation.keyFile, "TestWireless-user.pem"};
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(world.ConnectionFiles(), files);
+      for (const auto& name : files) organisation.wrote[name] = test::ReadFile(world.DataFile(name));
+    }
     ASSERT_EQ(Lib_ProfileCount(), 2);
-    const Strings files = FilesOf({"TestWireless"});
-    ASSERT_EQ(world.ConnectionFiles(), files);
-    std::map<std::string, std::string> bytes;
-    for (const auto& name : files) bytes[name] = test::ReadFile(world.DataFile(name));
-    int64_t first = firstAddedFirst ? 0 : 1;
-    ASSERT_EQ(test::ProfileListDocument()["profiles"][first]["organization"], "Test Organisation");
+    const bool deletedWasInstalled = c.deleteFirst != c.firstAddedFirst;  // the one added last
+    const Organisation& deleted = added[deletedWasInstalled ? 1 : 0];
+    const Organisation& remaining = added[deletedWasInstalled ? 0 : 1];
+    const std::string& deletedKey = deleted.keyFile;
+    json listed = test::ProfileListDocument();
+    int64_t index = listed["profiles"][0]["organization"] == deleted.name ? 0 : 1;
+    ASSERT_EQ(listed["profiles"][index]["organization"], deleted.name);
     world.TakeLog();
     size_t callsBefore = world.netService().Journal().size();
 
-    EXPECT_EQ(test::DeleteProfile(first), (json{{"result", true}, {"detail", SuccessLog()}, {"error", nullptr}}));
-    EXPECT_EQ(DeleteCalls(world, callsBefore), std::vector<Strings>{});
-    for (const auto& name : files) EXPECT_EQ(test::ReadFile(world.DataFile(name)), bytes[name]) << name;
+    EXPECT_EQ(test::DeleteProfile(index), (json{{"result", true}, {"detail", SuccessLog()}, {"error", nullptr}}));
+
+    ASSERT_EQ(Lib_ProfileCount(), 1);
+    PalvineProfile left = GetProfileByIndex(0);
+    ASSERT_EQ(left.MuserInfo.MorganizationName, remaining.name);
+    std::string why;
+    EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), "TestWireless", left, why)) << why;
+    Strings files;
+    for (const auto& [name, bytes] : remaining.wrote) files.push_back(name);
+    EXPECT_EQ(world.ConnectionFiles(), files);
+    for (const auto& [name, bytes] : remaining.wrote) {
+      // A PKCS#12 file written again differs in its salts.
+      if (deletedWasInstalled && name.ends_with(kKeyP12FileEnding)) continue;
+      EXPECT_EQ(test::ReadFile(world.DataFile(name)), bytes) << name;
+    }
+    EXPECT_EQ(test::FilesHolding(world.DataFile(""), deleted.wrote.at(deletedKey)), Strings{});
+
+    // The connection is never removed; it is installed again only when it
+    // carried the deleted profile's credential.
+    auto calls = world.netService().Journal();
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+    if (deletedWasInstalled) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].method, kAddNetworkConnection);
+      ASSERT_EQ(calls[0].params.size(), 7u);
+      EXPECT_EQ(calls[0].params[0], "TestWireless");
+      EXPECT_EQ(calls[0].params[1], remaining.identity);
+      EXPECT_EQ(calls[0].params[5], std::string(left.McertPassword.data(), left.McertPassword.size()));
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
     auto log = world.TakeLog();
     EXPECT_NE(std::find(log.begin(), log.end(), Info(kConnectionKeptForAnotherProfile, "TestWireless")), log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         Info("Connection installed again from the stored profile : ", "TestWireless")),
+              deletedWasInstalled ? 1 : 0);
     EXPECT_EQ(ConnectionLogLines(log), Strings{});
-    ASSERT_EQ(Lib_ProfileCount(), 1);
-    EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["organization"], "Second Org");
 
     // The last profile that names it takes the connection and its files along.
+    callsBefore = world.netService().Journal().size();
     EXPECT_EQ(test::DeleteProfile(0)["result"], true);
-    EXPECT_EQ(DeleteCalls(world, callsBefore), (std::vector<Strings>{{"TestWireless", "bob@second.test"}}));
+    EXPECT_EQ(DeleteCalls(world, callsBefore), (std::vector<Strings>{{"TestWireless", remaining.identity}}));
     EXPECT_EQ(world.ConnectionFiles(), Strings{});
     EXPECT_EQ(Lib_ProfileCount(), 0);
+  }
+}
+
+// When the remaining profile's connection cannot be installed again, the
+// deleted profile's credential still goes: the connection and its files are
+// removed, and the result and a level 2 line say the remaining profile is
+// left without its connection.
+TEST(ProfileDelete, ARefusedReinstallKeepsNothingOfTheDeletedProfile) {
+  ProvisioningWorld world;
+  test::ProvisioningService second(
+      test::OrganisationScenario("Second Org", "TestWireless", "bob@second.test", "access-token-2").dump());
+  ASSERT_TRUE(second.Running()) << second.StartError();
+  test::TrustEvery trust(world.Home(), {&world.service(), &second});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-2", second.Url("/config"))), 100);
+  const std::string deletedKey = test::ReadFile(world.DataFile("TestWireless-key.p12"));
+  ASSERT_FALSE(deletedKey.empty());
+  ASSERT_EQ(test::ProfileListDocument()["profiles"][1]["organization"], "Second Org");
+  world.netService().SetScenario(R"({"add_network_connection": {"error": "refused"}})");
+  world.TakeLog();
+  size_t callsBefore = world.netService().Journal().size();
+
+  json document = test::DeleteProfile(1);
+
+  const std::string leftWithout = "Stored profile left without its connection : ";
+  EXPECT_EQ(document,
+            (json{{"result", true}, {"detail", SuccessLog() + leftWithout + "TestWireless\n"}, {"error", nullptr}}));
+  ASSERT_EQ(Lib_ProfileCount(), 1);
+  EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["organization"], "Test Organisation");
+  auto calls = world.netService().Journal();
+  calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].method, kAddNetworkConnection);
+  EXPECT_EQ(calls[0].params.at(1), kIdentity);
+  EXPECT_EQ(calls[1].method, kDeleteNetwork);
+  EXPECT_EQ(calls[1].params, (Strings{"TestWireless", "bob@second.test"}));
+  EXPECT_EQ(world.ConnectionFiles(), Strings{});
+  EXPECT_EQ(test::FilesHolding(world.DataFile(""), deletedKey), Strings{});
+  auto log = world.TakeLog();
+  const std::string removed = "Connection and files removed, they held no stored profile's credential : ";
+  EXPECT_NE(std::find(log.begin(), log.end(), Info(removed, "TestWireless")), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout, "TestWireless")), log.end());
+}
+
+// A service may name another organisation's configuration URL as its own
+// (one provisioning service hosts many organisations). A re-add then keeps
+// the URL its entry had, so each card stays its own entry: deleting it
+// removes that entry and its own connection, whichever card goes first.
+TEST(ProfileDelete, ACardWhoseServiceNamesAnotherProfilesUrlDeletesItsOwnEntry) {
+  for (bool firstDeletedFirst : {true, false}) {
+    SCOPED_TRACE(firstDeletedFirst ? "the first organisation's card deleted first" : "the second's deleted first");
+    ProvisioningWorld world;
+    const std::string firstUrl = world.service().Url("/config");
+    test::ProvisioningService second(
+        test::OrganisationScenario("Second Org", "SecondWireless", "bob@second.test", "access-token-2",
+                                   {{"config", test::ConfigAnswer({{"config_endpoint", firstUrl}})}})
+            .dump());
+    ASSERT_TRUE(second.Running()) << second.StartError();
+    test::TrustEvery trust(world.Home(), {&world.service(), &second});
+    const std::string secondUrl = second.Url("/config");
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-2", secondUrl)), 100);
+    world.TakeLog();
+    ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-3", secondUrl)), 100);
+
+    auto log = world.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        test::Warn("Configuration URL kept, another stored profile holds it : ", firstUrl)),
+              log.end());
+    auto stored = test::StoredProfilesIn(world.DataFile(kStoreFileName));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].MuserInfo.MorganizationName, "Test Organisation");
+    EXPECT_EQ(stored[0].MconfigEndPointUrl, firstUrl);
+    EXPECT_EQ(stored[1].MuserInfo.MorganizationName, "Second Org");
+    EXPECT_EQ(stored[1].MconfigEndPointUrl, secondUrl);
+
+    struct Card {
+      std::string organisation, ssid, identity;
+    };
+    std::vector<Card> cards = {{"Test Organisation", "TestWireless", kIdentity},
+                               {"Second Org", "SecondWireless", "bob@second.test"}};
+    if (!firstDeletedFirst) std::swap(cards[0], cards[1]);
+    for (size_t i = 0; i < cards.size(); ++i) {
+      SCOPED_TRACE(cards[i].organisation);
+      json listed = test::ProfileListDocument();
+      int64_t index = listed["profiles"][0]["organization"] == cards[i].organisation ? 0 : 1;
+      ASSERT_EQ(listed["profiles"][index]["organization"], cards[i].organisation);
+      size_t callsBefore = world.netService().Journal().size();
+
+      EXPECT_EQ(test::DeleteProfile(index)["result"], true);
+
+      EXPECT_EQ(DeleteCalls(world, callsBefore), (std::vector<Strings>{{cards[i].ssid, cards[i].identity}}));
+      listed = test::ProfileListDocument();
+      if (i == 0) {
+        ASSERT_EQ(listed["count"], 1);
+        EXPECT_EQ(listed["profiles"][0]["organization"], cards[1].organisation);
+        EXPECT_EQ(world.ConnectionFiles(), FilesOf({cards[1].ssid}));
+      } else {
+        EXPECT_EQ(listed["count"], 0);
+        EXPECT_EQ(world.ConnectionFiles(), Strings{});
+      }
+    }
   }
 }
 

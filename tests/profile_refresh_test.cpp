@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,8 @@
 #include "common/profile_add.h"
 #include "lib/palvine.h"
 #include "tests/support/engine_calls.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/organisations.h"
 #include "tests/support/nm_mock.h"
 #include "tests/support/provisioning_world.h"
 
@@ -288,6 +291,97 @@ TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
     ASSERT_EQ(calls.size(), callsBefore + 1);
     EXPECT_EQ(calls[callsBefore].params, (std::vector<std::string>{c.newName, "alice@example.test"}));
     EXPECT_EQ(world.ConnectionFiles(), std::vector<std::string>{});
+  }
+}
+
+// A refresh whose new connection is refused leaves the stored profile as it
+// was, installed: the old connection, removed once the new certificate was in
+// hand, is installed again from the profile's own files, also when the
+// organisation renamed its network meanwhile. When that is refused too, the
+// result says the profile is left without its connection.
+TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
+  auto wireless = [](const std::string& ssid) {
+    return json{{"wireless",
+                 {{"json",
+                   {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
+                    {"recommended_identity", "alice@example.test"}, {"username", "alice"},
+                    {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"},
+                    {"dual_wired_network", false}}}}}};
+  };
+  struct Case {
+    const char* what;
+    std::string newName;
+    const char* localService;
+    bool reinstalled;
+  } cases[] = {
+      {"same name", "OldNet", R"({"add_network_connection": [{"error": "refused"}, {}]})", true},
+      {"renamed", "NewNet", R"({"add_network_connection": [{"error": "refused"}, {}]})", true},
+      {"the reinstall refused too", "OldNet", R"({"add_network_connection": {"error": "refused"}})", false},
+  };
+  const std::string leftWithout = "Stored profile left without its connection : ";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({.scenario = wireless("OldNet").dump()});
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    const std::string store = test::ReadFile(world.DataFile("profiles.wyqdata"));
+    const auto stored = test::StoredProfilesIn(world.DataFile("profiles.wyqdata"));
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string password(stored[0].McertPassword.data(), stored[0].McertPassword.size());
+    std::map<std::string, std::string> before;
+    for (auto ending : {kCaFileEnding, kUserFileEnding}) {
+      std::string name = "OldNet" + std::string(ending);
+      before[name] = test::ReadFile(world.DataFile(name));
+    }
+    world.service().SetScenario(wireless(c.newName).dump());
+    world.netService().SetScenario(c.localService);
+    world.TakeLog();
+    size_t callsBefore = world.netService().Journal().size();
+
+    Lib_ProfileRefresh(0);
+
+    EXPECT_EQ(Lib_ProfileAddStatusPercent(), -79);
+    EXPECT_EQ(test::ReadFile(world.DataFile("profiles.wyqdata")), store);
+    auto calls = world.netService().Journal();
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].method, kDeleteNetwork);
+    EXPECT_EQ(calls[0].params, (std::vector<std::string>{"OldNet", "alice@example.test"}));
+    EXPECT_EQ(calls[1].method, kAddNetworkConnection);
+    EXPECT_EQ(calls[1].params.at(0), c.newName);
+    EXPECT_NE(calls[1].params.at(5), password);  // the refused one carried the new credential
+    // The last call naming the old connection installs it with the stored
+    // profile's identity, files and password.
+    auto old = test::CallsNaming(calls, "OldNet");
+    ASSERT_FALSE(old.empty());
+    EXPECT_EQ(old.back().method, kAddNetworkConnection);
+    ASSERT_EQ(old.back().params.size(), 7u);
+    EXPECT_EQ(old.back().params[1], "alice@example.test");
+    EXPECT_EQ(old.back().params[3], world.DataFile("OldNet-user.pem"));
+    EXPECT_EQ(old.back().params[5], password);
+    if (c.newName != "OldNet") {
+      for (const auto& call : test::CallsNaming(calls, c.newName)) {
+        if (call.method != kDeleteNetwork) {
+          EXPECT_EQ(call.params.at(5), calls[1].params.at(5));
+        }
+      }
+    }
+
+    EXPECT_EQ(world.ConnectionFiles(), FilesOf("OldNet"));
+    for (const auto& [name, bytes] : before) EXPECT_EQ(test::ReadFile(world.DataFile(name)), bytes) << name;
+    std::string why;
+    EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), "OldNet", stored[0], why)) << why;
+
+    auto log = world.TakeLog();
+    std::string detail = test::StatusRecord()["detail"];
+    if (c.reinstalled) {
+      EXPECT_NE(std::find(log.begin(), log.end(),
+                          test::Info("Connection installed again from the stored profile : ", "OldNet")),
+                log.end());
+      EXPECT_EQ(detail.find(leftWithout), std::string::npos) << detail;
+    } else {
+      EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout, "OldNet")), log.end());
+      EXPECT_NE(detail.find(leftWithout + "OldNet\n"), std::string::npos) << detail;
+    }
   }
 }
 

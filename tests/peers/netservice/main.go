@@ -14,8 +14,13 @@
 //	{"error": <any JSON value>}             {"error":<value>,"data":""}
 //	{"rpc_error": "<text>"}                 an RPC-level error
 //	{"stall": true}                         never answers
+//	{"hold_until": "<path>", ...}           waits until the path exists, then acts
+//	                                        on the other fields of the action
 //
-// Without an action the reply is {"error":null,"data":"ok"}.
+// Without an action the reply is {"error":null,"data":"ok"}. A held call keeps
+// its caller inside the service call for as long as a test needs, e.g. to let
+// a second engine process start an operation meanwhile; other calls are
+// answered while one is held.
 package main
 
 import (
@@ -36,11 +41,12 @@ import (
 )
 
 type action struct {
-	Reply    *string         `json:"reply"`
-	Data     *string         `json:"data"`
-	Error    json.RawMessage `json:"error"`
-	RPCError *string         `json:"rpc_error"`
-	Stall    bool            `json:"stall"`
+	Reply     *string         `json:"reply"`
+	Data      *string         `json:"data"`
+	Error     json.RawMessage `json:"error"`
+	RPCError  *string         `json:"rpc_error"`
+	Stall     bool            `json:"stall"`
+	HoldUntil string          `json:"hold_until"`
 }
 
 type journalEntry struct {
@@ -73,6 +79,9 @@ func (s *Service) UIToService(request string, reply *string) error {
 	if err != nil {
 		return err
 	}
+	if next.HoldUntil != "" {
+		holdUntil(next.HoldUntil)
+	}
 
 	switch {
 	case next.Stall:
@@ -90,6 +99,16 @@ func (s *Service) UIToService(request string, reply *string) error {
 		*reply = `{"error":null,"data":"ok"}`
 	}
 	return nil
+}
+
+// holdUntil returns once the path exists.
+func holdUntil(path string) {
+	for {
+		if _, err := os.Stat(path); err == nil {
+			return
+		}
+		time.Sleep(10 * time.Millisecond)
+	}
 }
 
 func (s *Service) nextAction(method string) (action, error) {
