@@ -550,8 +550,7 @@ void MainWindow::on_pushButtonRevokeOK_clicked() {
   }
   credentials->setChosenProfile(profile);
   if (!currentDevice) {
-    credentials->startRefreshTimer();
-    showScreen(ScreenSelfService);
+    reloadCredentialsAfterRevocation(profile);
     return;
   }
   // The profile list's reload, 250 ms after it shows, then shows the mark.
@@ -584,6 +583,32 @@ void MainWindow::markRevoked(const ProfileIdentity& chosen) {
   }
   // At once: no card with a shifted position stays to be clicked.
   if (stored.index != chosen.index) ui->tabProfileScreen->reloadNow();
+}
+
+void MainWindow::reloadCredentialsAfterRevocation(const ProfileIdentity& chosen) {
+  // The revocation went through whatever another process wrote to the store
+  // meanwhile: the reload owes the person that profile's list, not a toast
+  // saying the list changed.
+  const ProfileIdentity stored = findStoredProfile(chosen);
+  if (stored.index < 0) {
+    WINDOW_LOG(kLogError, QStringLiteral("Credential list of profile %1 not reloaded: the profile list changed and "
+                                         "the profile is no longer stored")
+                              .arg(chosen.index));
+    showScreen(ScreenProfiles);
+    // At once: no card with a shifted position stays to be clicked.
+    ui->tabProfileScreen->reloadNow();
+    return;
+  }
+  if (stored.index != chosen.index) {
+    WINDOW_LOG(kLogInfo, QStringLiteral("Credential list of profile %1 to be reloaded at its new position %2: "
+                                        "the profile list changed")
+                             .arg(chosen.index)
+                             .arg(stored.index));
+  }
+  SelfServiceForm* credentials = ui->tabSelfServiceScreen;
+  credentials->setChosenProfile(stored);
+  credentials->startRefreshTimer();
+  showScreen(ScreenSelfService);
 }
 
 void MainWindow::on_pushButtonDeleteCancel_clicked() {

@@ -145,6 +145,10 @@ class MainWindow : public QMainWindow {
   // After this device's credential was revoked: marks the chosen profile
   // revoked at the position it now holds, or logs that it is gone.
   void markRevoked(const ProfileIdentity& chosen);
+  // After another device's credential was revoked: reloads the credential
+  // list of the chosen profile at the position it now holds, or shows the
+  // profile list when it is gone.
+  void reloadCredentialsAfterRevocation(const ProfileIdentity& chosen);
   // The flow's outcome for screen readers, on the central widget.
   void announceOutcome(const QString& text);
 

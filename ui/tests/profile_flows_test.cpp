@@ -350,15 +350,15 @@ class ProfileFlowsTest : public QObject {
 
   // Every action on a profile chosen at position 1 (of Net 0, Net 1, Net 2)
   // after another process changed the store: it acts on Net 1 at position 1,
-  // or calls nothing, logs, reloads the list and says that it changed. (The
-  // revoked mark, owed once the revocation went through, has its own test.)
+  // or calls nothing, logs, reloads the list and says that it changed. (What
+  // a revocation that went through owes, the revoked mark or the credential
+  // list's reload, has its own tests.)
   void listChangedElsewhere_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("stored");  // the store once changed
     QTest::addColumn<QString>("reenrolled");
     QTest::addColumn<bool>("acted");
-    const QStringList actions = {"refresh", "retry", "delete", "more", "reload after a revocation",
-                                 "revoke this device", "revoke another device"};
+    const QStringList actions = {"refresh", "retry", "delete", "more", "revoke this device", "revoke another device"};
     for (const QString& action : actions) {
       const QByteArray name = action.toUtf8();
       QTest::newRow(name + ", an earlier profile deleted") << action << QStringList{"Net 1", "Net 2"} << "" << false;
@@ -432,24 +432,10 @@ class ProfileFlowsTest : public QObject {
     } else {
       QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
       QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
-      if (action == "reload after a revocation") {
-        // Changed while the revocation runs, after its own check.
-        function = "Lib_SSCertificateList";
-        before = fake_engine::CallsTo(function.toStdString()).size();
-        HeldCall held("Lib_RevokeCertificate", changeStore);
-        QVERIFY(revoke("a"));
-        revokeOK->click();
-        QVERIFY(held.entered());
-        QCOMPARE(fake_engine::CallsTo("Lib_RevokeCertificate").size(), size_t(1));
-        QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
-        QTRY_VERIFY(!credentials->isRefreshPending());
-        QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
-      } else {
-        function = "Lib_RevokeCertificate";
-        QVERIFY(revoke(action == "revoke this device" ? "me" : "a"));
-        changeStore();
-        revokeOK->click();
-      }
+      function = "Lib_RevokeCertificate";
+      QVERIFY(revoke(action == "revoke this device" ? "me" : "a"));
+      changeStore();
+      revokeOK->click();
     }
 
     const auto calls = fake_engine::CallsTo(function.toStdString());
@@ -1128,6 +1114,90 @@ class ProfileFlowsTest : public QObject {
     // position. Else the list's usual reload follows.
     if (markedAt != 1) QCOMPARE(shown(), stored);
     QTRY_COMPARE(shown(), stored);
+  }
+
+  // Another device's credential revoked at position 1 (of Net 0, Net 1,
+  // Net 2) while another process changed the store: the credential list
+  // reloads for Net 1 wherever it now stands, or, once Net 1 is no longer
+  // stored, the profile list shows instead; the revocation's own outcome
+  // shows as ever, and the list is never said to have changed.
+  void credentialListAfterTheListChanged_data() {
+    QTest::addColumn<QStringList>("stored");  // the store once changed
+    QTest::addColumn<QString>("reenrolled");
+    QTest::addColumn<int>("reloadedAt");  // -1: the profile list shown
+    const QStringList net012 = {"Net 0", "Net 1", "Net 2"};
+    QTest::newRow("list unchanged") << net012 << "" << 1;
+    QTest::newRow("an earlier profile deleted") << QStringList{"Net 1", "Net 2"} << "" << 0;
+    QTest::newRow("a later profile deleted") << QStringList{"Net 0", "Net 1"} << "" << 1;
+    QTest::newRow("a profile added") << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << "" << 1;
+    QTest::newRow("its profile deleted") << QStringList{"Net 0", "Net 2"} << "" << -1;
+    QTest::newRow("its position gone") << QStringList{"Net 0"} << "" << -1;
+    QTest::newRow("its profile enrolled again") << net012 << "Net 1" << -1;
+  }
+
+  void credentialListAfterTheListChanged() {
+    QFETCH(QStringList, stored);
+    QFETCH(QString, reenrolled);
+    QFETCH(int, reloadedAt);
+    MainWindow* window = ListWindow(3);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
+    fake_engine::SetText("Lib_RevokeCertificate", kSucceeded);
+    QVERIFY(PressCardButton(window, 1, "pushButtonMore"));
+    QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+    auto* credentials = window->findChild<SelfServiceForm*>("tabSelfServiceScreen");
+    QCOMPARE(credentials->cards().size(), 2);
+    SelfServiceItemForm* other = credentials->cards().last();
+    QCOMPARE(other->deviceIdentifier(), QStringLiteral("a"));
+    other->animateOptions(true);
+    other->findChild<QAbstractButton*>("pushButtonRevoke")->click();
+    QVERIFY(window->findChild<QWidget*>("popupScreen2")->isVisible());
+    // The service's list once the credential is gone, to tell a reload.
+    fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}}));
+    const size_t loadsBefore = fake_engine::CallsTo("Lib_SSCertificateList").size();
+
+    // Written after the revocation's own check, while its call runs.
+    HeldCall held("Lib_RevokeCertificate", [&] {
+      fake_engine::SetText("Lib_ProfileList", ProfileListOf(stored, reenrolled));
+      fake_engine::SetNumber("Lib_ProfileCount", stored.size());
+    });
+    OverlayButton(window, "popupScreen2", "pushButtonRevokeOK")->click();
+    QVERIFY(held.entered());
+    const auto revocations = fake_engine::CallsTo("Lib_RevokeCertificate");
+    QCOMPARE(revocations.size(), size_t(1));
+    QCOMPARE(revocations[0].arguments, (std::vector<std::string>{"1", "a"}));
+    QCOMPARE(window->centralWidget()->accessibleName(), QStringLiteral("Revoked certificate. "));
+    QCOMPARE(CountLog("Revoked certificate", 0), 1);
+    QVERIFY(fake_engine::CallsTo("Lib_RevokeCurrentProfile").empty());
+
+    if (reloadedAt >= 0) {
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+      QTRY_COMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore + 1);
+      QTRY_VERIFY(!credentials->isRefreshPending());
+      QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+      const auto loads = fake_engine::CallsTo("Lib_SSCertificateList");
+      QCOMPARE(loads.back().arguments[0], std::to_string(reloadedAt));
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenSelfService));
+      QCOMPARE(credentials->cards().size(), 1);
+      // A further action on this list names the profile where it stands.
+      QCOMPARE(credentials->chosenProfile().index, reloadedAt);
+      QCOMPARE(credentials->chosenProfile().ssid, QStringLiteral("Net 1"));
+      QCOMPARE(ErrorLines(), QStringList());
+    } else {
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+      const QStringList errors = ErrorLines();
+      QCOMPARE(errors.size(), 1);
+      QVERIFY2(errors[0].startsWith(QStringLiteral("Credential list of profile 1 ")), qPrintable(errors[0]));
+      // Reloaded at once: the cards name the stored profiles.
+      QStringList shown;
+      for (ProfileItemForm* card : ProfileList(window)->cards()) shown << card->identity().ssid;
+      QCOMPARE(shown, stored);
+      // No reload of a list no longer on view.
+      QTest::qWait(3 * SelfServiceForm::kReloadMs);
+      QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore);
+      QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    }
+    QCOMPARE(WindowToastTexts(window, true), QStringList());
   }
 
   // Retry after a failed refresh repeats that refresh, for the same profile,
