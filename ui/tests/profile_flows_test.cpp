@@ -608,8 +608,10 @@ class ProfileFlowsTest : public QObject {
     QVERIFY(window);
     fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
     std::atomic<bool> done{false};
+    // Catches a hang, not a slow run: under the sanitizers, with full stacks
+    // for every allocation, the 500 deletes took over 90 s on a busy machine.
     std::thread watchdog([&] {
-      for (int i = 0; i < 1800 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      for (int i = 0; i < 8000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       if (!done) {
         std::fprintf(stderr, "the deletes hang\n");
         std::abort();
