@@ -708,8 +708,8 @@ class ProfileFlowsTest : public QObject {
 
   // The list keeps its place across screens: back from More or About (or
   // from a More that did not load), or reloaded while a card holds the focus,
-  // it stands where it stood, and a click at the spot of a card opens that
-  // same card again.
+  // it stands where it stood, and a click at the spot of a card opens (or,
+  // back from its More, closes) that same card.
   void listKeepsItsPlace_data() {
     QTest::addColumn<QString>("away");
     QTest::addColumn<QString>("place");  // "top" or "middle"
@@ -770,8 +770,14 @@ class ProfileFlowsTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(bar->value(), value);
     QCOMPARE(cardAt(), card);
+    // Back from More the card stays open, its More focused (reloaded too);
+    // a click closes it then.
+    const bool open = away == "More, Back";
+    QVERIFY(Card(window, card));
+    QCOMPARE(Card(window, card)->isOpen(), open);
+    if (open) QCOMPARE(QApplication::focusWidget(), Card(window, card)->findChild<QWidget*>("pushButtonMore"));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, spot);
-    QTRY_VERIFY(Card(window, card) && Card(window, card)->isOpen());
+    QTRY_VERIFY(Card(window, card) && Card(window, card)->isOpen() != open);
     QCOMPARE(ProfileList(window)->selectedProfileIndex(), card);
   }
 
