@@ -148,9 +148,10 @@ void ProfileScreenForm::reveal(ProfileItemForm* card) {
   const int viewHeight = area->viewport()->height();
   const int aboveToast = mRevealClearFromY - area->viewport()->mapTo(this, QPoint()).y();
   const int clearHeight = aboveToast > 0 && aboveToast < viewHeight ? aboveToast : viewHeight;
-  const int top = card->y();
+  // As the first card stands at the list's top.
+  const int top = qMax(0, card->y() - mCardMargins.top());
   // The scroll value that brings the card's lower edge just above the toast.
-  const int lowest = top + card->height() - clearHeight;
+  const int lowest = card->y() + card->height() - clearHeight;
   if (qMin(top, bar->maximum()) < lowest) {
     // A list too short to scroll the card that far: room at its end.
     QMargins margins = mCardMargins;
