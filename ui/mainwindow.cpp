@@ -316,10 +316,21 @@ void MainWindow::showSpinner(bool on) {
       mSpinnerSetBusy = true;
       setBusy(BusyState::Worker);
     }
+    QWidget* focus = focusWidget();
+    if (!ui->popupScreen->isVisible() || !ui->popupScreen->isAncestorOf(focus)) mFocusBeforeSpinner = focus;
     ui->popupScreen->showSpinner(true);
     ui->popupScreen->setAccessibleName(QStringLiteral("."));
     QCoreApplication::processEvents();
   } else {
+    // Given back before the overlay hides: the overlay would pass it along
+    // the window's chain, into a card that scrolls its list.
+    QWidget* focus = focusWidget();
+    QWidget* before = mFocusBeforeSpinner;
+    mFocusBeforeSpinner = nullptr;
+    if (ui->popupScreen->isAncestorOf(focus) && before && !ui->popupScreen->isAncestorOf(before) &&
+        before->isVisible() && before->isEnabled()) {
+      before->setFocus(Qt::OtherFocusReason);
+    }
     ui->popupScreen->showSpinner(false);
     if (mSpinnerSetBusy) {
       mSpinnerSetBusy = false;

@@ -190,6 +190,8 @@ class MainWindow : public QMainWindow {
   // Key and mouse presses in this window so far: a deferred reading gives
   // way to a focus the person moved.
   quint64 mPersonInputs = 0;
+  // Where the focus was when the spinner took it.
+  QPointer<QWidget> mFocusBeforeSpinner;
 };
 
 // The one main window, set before its children are built; null once it is

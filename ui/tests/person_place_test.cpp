@@ -202,15 +202,19 @@ class PersonPlaceTest : public QObject {
   void backReturnsToTheOpener_data() {
     QTest::addColumn<QString>("opened");  // "More", "About" or "About from the credential list"
     QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("reloadOwed");  // the credential list reloads when it shows again
     for (const char* opened : {"More", "About", "About from the credential list"}) {
-      QTest::addRow("%s, Back", opened) << opened << false;
-      QTest::addRow("%s, Escape", opened) << opened << true;
+      QTest::addRow("%s, Back", opened) << opened << false << false;
+      QTest::addRow("%s, Escape", opened) << opened << true << false;
     }
+    QTest::newRow("About from the credential list, a reload owed, Back")
+        << "About from the credential list" << false << true;
   }
 
   void backReturnsToTheOpener() {
     QFETCH(QString, opened);
     QFETCH(bool, escape);
+    QFETCH(bool, reloadOwed);
     QVERIFY(ListWindow(10));
     fake_engine::SetText("Lib_SSCertificateList", CredentialListText(10));
     const bool fromCredentials = opened == "About from the credential list";
@@ -236,6 +240,8 @@ class PersonPlaceTest : public QObject {
       QTRY_VERIFY(button->hasFocus());
     }
     const int place = bar->value();
+    // As after a revocation: a reload pending when About hides the list.
+    if (reloadOwed) CredentialScreen()->startRefreshTimer();
     QTest::keyClick(button, Qt::Key_Space);
     QCOMPARE(mWindow->currentScreen(), int(opened == "More" ? MainWindow::ScreenSelfService : MainWindow::ScreenAbout));
     const size_t loads = fake_engine::CallsTo("Lib_ProfileList").size();
@@ -250,6 +256,10 @@ class PersonPlaceTest : public QObject {
       // The show's reload has replaced the cards.
       QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > loads);
       QTest::qWait(50);
+    }
+    if (reloadOwed) {
+      QTRY_COMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), size_t(2));
+      QTRY_COMPARE(mWindow->busyState(), MainWindow::BusyState::Idle);
     }
     QWidget* opener = nullptr;
     if (opened == "More") {
