@@ -317,7 +317,7 @@ void MainWindow::showSpinner(bool on) {
       setBusy(BusyState::Worker);
     }
     QWidget* focus = focusWidget();
-    if (!ui->popupScreen->isVisible() || !ui->popupScreen->isAncestorOf(focus)) mFocusBeforeSpinner = focus;
+    mFocusBeforeSpinner = ui->popupScreen->isAncestorOf(focus) ? nullptr : focus;
     ui->popupScreen->showSpinner(true);
     ui->popupScreen->setAccessibleName(QStringLiteral("."));
     QCoreApplication::processEvents();

@@ -219,7 +219,8 @@ class PersonPlaceTest : public QObject {
     fake_engine::SetText("Lib_SSCertificateList", CredentialListText(10));
     const bool fromCredentials = opened == "About from the credential list";
     if (fromCredentials) QVERIFY(ShowCredentials(10));
-    QWidget* screen = fromCredentials ? static_cast<QWidget*>(CredentialScreen()) : static_cast<QWidget*>(ProfileScreen());
+    QWidget* screen =
+        fromCredentials ? static_cast<QWidget*>(CredentialScreen()) : static_cast<QWidget*>(ProfileScreen());
     QScrollBar* bar = screen->findChild<QScrollArea*>("scrollArea")->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
     bar->setValue(bar->maximum() / 2);
@@ -251,7 +252,8 @@ class PersonPlaceTest : public QObject {
       QWidget* back = mWindow->findChild<QWidget*>(opened == "More" ? "pushButtonBack2" : "pushButtonBack");
       QVERIFY(Press(back, true));
     }
-    QCOMPARE(mWindow->currentScreen(), int(fromCredentials ? MainWindow::ScreenSelfService : MainWindow::ScreenProfiles));
+    QCOMPARE(mWindow->currentScreen(),
+             int(fromCredentials ? MainWindow::ScreenSelfService : MainWindow::ScreenProfiles));
     if (!fromCredentials) {
       // The show's reload has replaced the cards.
       QTRY_VERIFY(fake_engine::CallsTo("Lib_ProfileList").size() > loads);

@@ -929,7 +929,8 @@ class ProfileFlowsTest : public QObject {
     } else if (meanwhile == "card clicked") {
       SelfServiceItemForm* card = credentials->cards().value(1);
       QVERIFY(card);
-      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, card->mapTo(window, card->rect().center()));
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        card->mapTo(window, card->rect().center()));
       QVERIFY(card->isAncestorOf(QApplication::focusWidget()));
     } else if (meanwhile == "toast") {
       window->showToast(QStringLiteral("A toast"), 10000);
