@@ -64,12 +64,18 @@ bool CardSlider::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-bool CardSlider::open() {
+bool CardSlider::open(bool slide) {
   if (mOpen) return false;
   mOpen = true;
   mPanel->setEnabled(true);
   mPanel->show();
-  slideTo(mPlaces.faceShifted, mPlaces.panelShown);
+  if (slide) {
+    slideTo(mPlaces.faceShifted, mPlaces.panelShown);
+  } else {
+    mGroup->stop();
+    mFace->setGeometry(mPlaces.faceShifted);
+    mPanel->setGeometry(mPlaces.panelShown);
+  }
   mPanel->setFocus(Qt::OtherFocusReason);
   return true;
 }

@@ -42,9 +42,10 @@ class CardSlider : public QObject {
   // the card when it is resized (a list narrowed by its scroll bar).
   CardSlider(QWidget* card, QWidget* face, QWidget* panel);
 
-  // Shows and enables the panel, slides it in and gives it the keyboard focus.
-  // False, doing nothing, when the card is already open or opening.
-  bool open();
+  // Shows and enables the panel, slides it in (or puts it in place at once)
+  // and gives it the keyboard focus. False, doing nothing, when the card is
+  // already open or opening.
+  bool open(bool slide = true);
   // Disables the panel, slides it out and hides it when the slide ends. False,
   // doing nothing, when the card is already closed or closing.
   bool close();

@@ -135,6 +135,7 @@ void LogSender::toolEnded() {
       SEND_LOG(kLogError, kCancelled);
     } else {
       offerToSave(Subject());
+      emit questionClosed();
     }
   }
   end();

@@ -42,6 +42,9 @@ class LogSender : public QObject {
  signals:
   // A send has ended: mailed, saved, cancelled or failed.
   void finished();
+  // The question after a failed mailing, and the dialogs that followed it,
+  // have been closed.
+  void questionClosed();
 
  private:
   void toolEnded();

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
@@ -61,6 +62,8 @@ constexpr int kProgressDone = 100;
 // The full ring stays this long before the profile list follows.
 constexpr int kAddSuccessDelayMs = 5000;
 constexpr int kToastMs = 10000;
+// Between a card revealed after an add and the toast below it.
+constexpr int kToastClearance = 8;
 // The engine's profile store, in the data folder beside the params file.
 constexpr char kStoreFileName[] = "profiles.wyqdata";
 constexpr char kReconnectToast[] =
@@ -103,6 +106,11 @@ MainWindow::MainWindow(QWidget* parent)
   // otherwise each need their own.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &MainWindow::escapePressed);
+  // Counts the person's presses; installed after the Return key's filter,
+  // so it sees a press before that filter acts on it.
+  qApp->installEventFilter(this);
+  // Back on Send Logs once its question and dialogs are closed.
+  connect(mLogSender, &LogSender::questionClosed, this, [this] { focusIfShown(mSendLogsOpener); });
   // Reloads wait for idle: cards are never removed inside a nested loop.
   ui->tabProfileScreen->setBusyCheck([this] { return mBusy != BusyState::Idle; });
   setFixedSize(size());
@@ -187,12 +195,16 @@ void MainWindow::scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType typ
   timer->setTimerType(type);
   QPointer<QWidget> target(widget);
   const quint64 shows = mScreenShows;
-  connect(timer, &QTimer::timeout, this, [this, timer, target, shows] {
+  const quint64 inputs = mPersonInputs;
+  QPointer<QWidget> focus(QApplication::focusWidget());
+  connect(timer, &QTimer::timeout, this, [this, timer, target, shows, inputs, focus] {
     timer->deleteLater();
     if (!target) return;
     // Taking the focus would pull it from under an open question or the
-    // spinner, or read out a screen the person has left.
-    if (shows != mScreenShows || ui->popupScreen->isVisible() || ui->popupScreen2->isVisible()) {
+    // spinner, read out a screen the person has left, or take away the
+    // place the person has moved to (a press, then the focus elsewhere).
+    const bool moved = inputs != mPersonInputs && QApplication::focusWidget() != focus.data();
+    if (shows != mScreenShows || ui->popupScreen->isVisible() || ui->popupScreen2->isVisible() || moved) {
       qCDebug(lcWindow) << "Announcement dropped:" << target->objectName();
       return;
     }
@@ -201,7 +213,7 @@ void MainWindow::scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType typ
   timer->start(ms);
 }
 
-void MainWindow::showToast(const QString& text, int ms) {
+QLabel* MainWindow::showToast(const QString& text, int ms) {
   auto* toast = new QLabel(this);
   toast->setObjectName(QStringLiteral("toast"));
   toast->setTextFormat(Qt::PlainText);
@@ -243,6 +255,7 @@ void MainWindow::showToast(const QString& text, int ms) {
     fade->start(QAbstractAnimation::DeleteWhenStopped);
   });
   timer->start(ms);
+  return toast;
 }
 
 void MainWindow::dismissToasts() {
@@ -303,10 +316,21 @@ void MainWindow::showSpinner(bool on) {
       mSpinnerSetBusy = true;
       setBusy(BusyState::Worker);
     }
+    QWidget* focus = focusWidget();
+    mFocusBeforeSpinner = ui->popupScreen->isAncestorOf(focus) ? nullptr : focus;
     ui->popupScreen->showSpinner(true);
     ui->popupScreen->setAccessibleName(QStringLiteral("."));
     QCoreApplication::processEvents();
   } else {
+    // Given back before the overlay hides: the overlay would pass it along
+    // the window's chain, into a card that scrolls its list.
+    QWidget* focus = focusWidget();
+    QWidget* before = mFocusBeforeSpinner;
+    mFocusBeforeSpinner = nullptr;
+    if (ui->popupScreen->isAncestorOf(focus) && before && !ui->popupScreen->isAncestorOf(before) &&
+        before->isVisible() && before->isEnabled()) {
+      before->setFocus(Qt::OtherFocusReason);
+    }
     ui->popupScreen->showSpinner(false);
     if (mSpinnerSetBusy) {
       mSpinnerSetBusy = false;
@@ -424,11 +448,12 @@ void MainWindow::startAddProfile() {
   ui->tabProcessingScreen->setProgress(0);
 }
 
-void MainWindow::showReconnectToast() { showToast(QLatin1String(kReconnectToast), kToastMs); }
+QLabel* MainWindow::showReconnectToast() { return showToast(QLatin1String(kReconnectToast), kToastMs); }
 
 void MainWindow::pushButtonMoreClicked() {
   RETURN_WHILE_BUSY();
   SelfServiceForm* credentials = ui->tabSelfServiceScreen;
+  mMoreProfile = ui->tabProfileScreen->selectedProfile();
   credentials->setChosenProfile(ui->tabProfileScreen->selectedProfile());
   credentials->setSsidText(ui->tabProfileScreen->selectedProfileSsid());
   // Returns once the credential list has loaded, or failed to; a list of
@@ -444,6 +469,8 @@ void MainWindow::on_pushButtonBack2_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabSelfServiceScreen->clearCertificateItems();
   showScreen(ScreenProfiles);
+  // Back on the More that opened the list, which stands where it stood.
+  if (mCurrentScreen == ScreenProfiles) ui->tabProfileScreen->focusCard(mMoreProfile, QStringLiteral("pushButtonMore"));
 }
 
 void MainWindow::on_pushButtonAdd_clicked() {
@@ -462,9 +489,11 @@ void MainWindow::on_pushButtonCancel_clicked() {
 }
 
 void MainWindow::on_AddProfileSuccess() {
-  ui->tabProfileScreen->revealNewestCard();
+  ProfileScreenForm* profiles = ui->tabProfileScreen;
   showScreen(ScreenProfiles);
-  showReconnectToast();
+  const QLabel* toast = showReconnectToast();
+  // The new card above the toast, which covers the list's lower part.
+  profiles->revealNewestCard(profiles->mapFrom(this, toast->pos()).y() - kToastClearance);
   // A link handed over meanwhile follows the add's outcome.
   if (!mPendingUrl.isEmpty()) showPendingLink();
 }
@@ -614,23 +643,47 @@ void MainWindow::reloadCredentialsAfterRevocation(const ProfileIdentity& chosen)
 void MainWindow::on_pushButtonDeleteCancel_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabProfileScreen->enableKeyboardFocus();
-  ui->popupScreen->hide();
-  returnFocusToOpener();
+  closeQuestion(ui->popupScreen, ui->tabProfileScreen);
 }
 
 void MainWindow::on_pushButtonRevokeCancel_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabSelfServiceScreen->enableKeyboardFocus();
-  ui->popupScreen2->hide();
-  returnFocusToOpener();
+  closeQuestion(ui->popupScreen2, ui->tabSelfServiceScreen);
 }
 
-void MainWindow::returnFocusToOpener() {
-  // Else Qt passes the focus on to the first card of the list.
-  if (mPanelOpener && mPanelOpener->isVisible() && mPanelOpener->isEnabled()) {
-    mPanelOpener->setFocus(Qt::OtherFocusReason);
-  }
+void MainWindow::rememberOpener(const char* button) {
+  // The card's own button, also when a click gave it no focus.
+  auto* card = qobject_cast<QWidget*>(sender());
+  QWidget* opener = card ? card->findChild<QWidget*>(QLatin1String(button)) : nullptr;
+  mPanelOpener = opener ? opener : QApplication::focusWidget();
+}
+
+void MainWindow::closeQuestion(QWidget* overlay, QWidget* screen) {
+  auto* area = screen->findChild<QScrollArea*>(QStringLiteral("scrollArea"));
+  QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
+  const int place = bar ? bar->value() : 0;
+  QWidget* opener = mPanelOpener;
   mPanelOpener = nullptr;
+  const bool back = opener && opener->isVisible() && opener->isEnabled();
+  // Moved before the panel hides: a hidden panel holding the focus would
+  // pass it along the window's chain into the list's first card, which
+  // scrolls itself into view.
+  if (back) {
+    opener->setFocus(Qt::OtherFocusReason);
+  } else {
+    screen->setFocus(Qt::OtherFocusReason);
+  }
+  overlay->hide();
+  if (!bar) return;
+  bar->setValue(place);
+  if (!back || !area->widget()->isAncestorOf(opener)) return;
+  const QRect shown(opener->mapTo(area->viewport(), QPoint()), opener->size());
+  if (!area->viewport()->rect().contains(shown)) area->ensureWidgetVisible(opener, 0, 0);
+}
+
+void MainWindow::focusIfShown(QWidget* control) {
+  if (control && control->isVisible() && control->isEnabled()) control->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::escapePressed() {
@@ -681,14 +734,14 @@ void MainWindow::pushButtonRefreshClicked() {
 
 void MainWindow::pushButtonDeleteClicked() {
   RETURN_WHILE_BUSY();
-  mPanelOpener = QApplication::focusWidget();
+  rememberOpener("pushButtonDelete");
   ui->tabProfileScreen->disableKeyboardFocus();
   showDeleteConfirmation();
 }
 
 void MainWindow::pushButtonRevokeClicked() {
   RETURN_WHILE_BUSY();
-  mPanelOpener = QApplication::focusWidget();
+  rememberOpener("pushButtonRevoke");
   ui->tabSelfServiceScreen->disableKeyboardFocus();
   showRevokeConfirmation();
 }
@@ -896,6 +949,9 @@ void MainWindow::takeLink(const QString& link) {
   if (ui->popupScreen2->isVisible()) on_pushButtonRevokeCancel_clicked();
   mProvisioningUrl = link;
   mAddSuccessTimer->stop();
+  // The last screen's toasts say nothing about this link, and would cover
+  // its Set up button.
+  dismissToasts();
   // Hidden while closing: raise() and activateWindow() alone do not show it.
   if (mHiddenToClose) {
     mHiddenToClose = false;
@@ -906,13 +962,26 @@ void MainWindow::takeLink(const QString& link) {
   showScreen(ScreenInitial);
 }
 
+QWidget* MainWindow::shownButton(const char* name) const {
+  // The screen's own button of that name: several screens have one.
+  QWidget* const screens[] = {ui->tabInitialScreen, ui->tabProcessingScreen, ui->tabProfileScreen,
+                              ui->tabSelfServiceScreen, ui->tabAboutScreen};
+  if (mCurrentScreen < ScreenInitial || mCurrentScreen > ScreenAbout) return nullptr;
+  for (QWidget* button : screens[mCurrentScreen]->findChildren<QWidget*>(QLatin1String(name))) {
+    if (button->isVisible()) return button;
+  }
+  return nullptr;
+}
+
 void MainWindow::on_pushButtonsendLogs_clicked() {
   RETURN_WHILE_BUSY();
+  mSendLogsOpener = shownButton("pushButtonsendLogs");
   mLogSender->send();
 }
 
 void MainWindow::on_pushButtonAbout_clicked() {
   RETURN_WHILE_BUSY();
+  mAboutOpener = shownButton("pushButtonAbout");
   showScreen(ScreenAbout);
 }
 
@@ -921,4 +990,17 @@ void MainWindow::on_pushButtonBack_clicked() {
   // The credential list then shows the cards it holds without loading again.
   ui->tabSelfServiceScreen->setProfileIndex(-1);
   showScreen(mPreviousScreen);
+  focusIfShown(mAboutOpener);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+      type == QEvent::Shortcut) {
+    // A shortcut (Escape) takes its key press before any filter sees it.
+    QWidget* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    if (auto* shortcut = qobject_cast<QShortcut*>(watched)) widget = shortcut->parentWidget();
+    if (widget && widget->window() == this) ++mPersonInputs;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }

@@ -19,6 +19,7 @@ namespace Ui {
 class MainWindow;
 }
 class LogSender;
+class QLabel;
 class QFileSystemWatcher;
 class QTimer;
 
@@ -41,7 +42,7 @@ class MainWindow : public QMainWindow {
   int previousScreen() const { return mPreviousScreen; }
 
   // A short message near the bottom edge that fades after `ms`.
-  void showToast(const QString& text, int ms);
+  QLabel* showToast(const QString& text, int ms);
 
   // Composes the widget's spoken text from its visible descendants and gives
   // it the focus, so that a screen reader reads it. Nothing without one.
@@ -73,6 +74,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void timerEvent(QTimerEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private slots:
   void pushButtonMoreClicked();
@@ -103,7 +105,7 @@ class MainWindow : public QMainWindow {
   void startAddProfile();
   void stopProgressTimer();
   void finishAdd();
-  void showReconnectToast();
+  QLabel* showReconnectToast();
   void openReauthenticationPage();
   void closeIfWorkEnded();
   void cancelPendingQuit();
@@ -115,8 +117,9 @@ class MainWindow : public QMainWindow {
   bool successStepRunning() const;
   // True (and the refusal logged) while an engine operation runs.
   bool refuseWhileBusy(const char* slot, int line);
-  // Dropped when, at its time, another screen has been shown or an overlay
-  // (a confirmation, the spinner) shows.
+  // Dropped when, at its time, another screen has been shown, an overlay
+  // (a confirmation, the spinner) shows, or the person has moved the focus
+  // since it was scheduled.
   void scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type);
   // Takes every toast away at once.
   void dismissToasts();
@@ -139,8 +142,15 @@ class MainWindow : public QMainWindow {
   // Cancels an open confirmation, else closes an open card, else goes back
   // from the credential list and About.
   void escapePressed();
-  // Back to the button that opened the confirmation, once it is answered.
-  void returnFocusToOpener();
+  // The button that asked the question, on a card of `screen`'s list.
+  void rememberOpener(const char* button);
+  // Cancel: the overlay gone, the focus back on the button that asked the
+  // question, the list where it stood.
+  void closeQuestion(QWidget* overlay, QWidget* screen);
+  // The focus back on a control of the screen shown, if it still shows.
+  static void focusIfShown(QWidget* control);
+  // The visible button of that name on the screen shown.
+  QWidget* shownButton(const char* name) const;
   bool selectedIsCurrentDevice();
   // After this device's credential was revoked: marks the chosen profile
   // revoked at the position it now holds, or logs that it is gone.
@@ -179,6 +189,16 @@ class MainWindow : public QMainWindow {
   // Counts the screens shown: a deferred announcement is for one of them.
   quint64 mScreenShows = 0;
   QPointer<QWidget> mPanelOpener;
+  // The card whose More opened the credential list, and the About and Send
+  // Logs buttons pressed last: Back and the end of a send return there.
+  ProfileIdentity mMoreProfile;
+  QPointer<QWidget> mAboutOpener;
+  QPointer<QWidget> mSendLogsOpener;
+  // Key and mouse presses in this window so far: a deferred reading gives
+  // way to a focus the person moved.
+  quint64 mPersonInputs = 0;
+  // Where the focus was when the spinner took it.
+  QPointer<QWidget> mFocusBeforeSpinner;
 };
 
 // The one main window, set before its children are built; null once it is

@@ -2,11 +2,25 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QString>
 #include <QWidget>
+
+namespace {
+
+// A text that ends in a stop of its own is followed by a blank; one that
+// does not gets ". ", or a screen reader reads it on into the next part.
+QString Sentence(const QString& text) {
+  static const QString kStops = QStringLiteral(".?!\u2026\u3002\uFF01\uFF1F\u061F\u06D4\u0964");
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() || kStops.contains(trimmed.back())) return text + QLatin1Char(' ');
+  return text + QStringLiteral(". ");
+}
+
+}  // namespace
 
 void composePanelName(QWidget* panel, const QLabel* title, const QLabel* message, const QAbstractButton* ok,
                       const QAbstractButton* cancel) {
-  panel->setAccessibleName(title->text() + QLatin1Char(' ') + message->text() + QLatin1Char(' ') + ok->text() +
+  panel->setAccessibleName(Sentence(title->text()) + Sentence(message->text()) + ok->text() +
                            QStringLiteral(" button. ") + cancel->text() + QStringLiteral(" button."));
 }
 

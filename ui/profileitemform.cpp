@@ -152,6 +152,10 @@ void ProfileItemForm::toggleOptions(bool open) {
   }
 }
 
+void ProfileItemForm::openAtOnce() {
+  if (mSlider->open(false)) emit on_ProfileSelected(mProfileIndex);
+}
+
 void ProfileItemForm::enableFocus() { mSlider->setKeyboardFocus(true); }
 
 void ProfileItemForm::disableFocus() { mSlider->setKeyboardFocus(false); }

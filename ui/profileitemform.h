@@ -33,6 +33,8 @@ class ProfileItemForm : public QWidget {
   // The SSID as shown, elided to the label's width.
   QString ssidText() const;
   void toggleOptions(bool open);
+  // Open without the slide, as the card stood before the list was reloaded.
+  void openAtOnce();
   bool isOpen() const;
   void enableFocus();
   void disableFocus();

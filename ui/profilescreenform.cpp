@@ -6,9 +6,12 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "cardslider.h"
 #include "enginetext.h"
 #include "findmainwindow.h"
 #include "palvine.h"
@@ -28,6 +31,7 @@ ProfileScreenForm::ProfileScreenForm(QWidget* parent) : QWidget(parent), ui(new 
   auto* content = new QWidget;
   mCardLayout = new QVBoxLayout(content);
   mCardLayout->setAlignment(Qt::AlignTop);
+  mCardMargins = mCardLayout->contentsMargins();
   ui->scrollArea->setWidget(content);  // deletes the form's placeholder
   loadProfiles();
 }
@@ -75,7 +79,19 @@ void ProfileScreenForm::loadProfiles() {
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     // A count that is missing or not a number counts as 0; 0.5 truncates to 0.
     if (root.value(QLatin1String("count")).toDouble() >= 1) {
+      // The person's place in a card survives the card's replacement.
+      ProfileIdentity focusedProfile;
+      QString focusedName;
+      if (QWidget* focus = QApplication::focusWidget()) {
+        for (ProfileItemForm* card : qAsConst(mCards)) {
+          if (!card->isAncestorOf(focus)) continue;
+          focusedProfile = card->identity();
+          focusedName = focus->objectName();
+        }
+      }
       clearProfileItems();
+      // Room added for an earlier reveal goes with the cards it was for.
+      mCardLayout->setContentsMargins(mCardMargins);
       QMainWindow* window = findMainWindow();
       ProfileItemForm* newest = nullptr;
       for (const QJsonValue& entry : root.value(QLatin1String("profiles")).toArray()) {
@@ -96,11 +112,11 @@ void ProfileScreenForm::loadProfiles() {
       ui->widgetNoProfiles->hide();
       if (mRevealNewest && newest && isVisible()) {
         mRevealNewest = false;
-        // Shown and laid out first (the layout would show the cards later):
-        // a card not yet placed has no place to scroll to.
-        for (ProfileItemForm* card : qAsConst(mCards)) card->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        ui->scrollArea->ensureWidgetVisible(newest, 0, 0);
+        reveal(newest);
+      }
+      if (!focusedName.isEmpty()) {
+        layOutCards();
+        focusCard(focusedProfile, focusedName);
       }
     } else {
       // Not a profile list ("Error displaying profiles" included) or no
@@ -112,7 +128,57 @@ void ProfileScreenForm::loadProfiles() {
   }
 }
 
-void ProfileScreenForm::revealNewestCard() { mRevealNewest = true; }
+void ProfileScreenForm::revealNewestCard(int clearFromY) {
+  mRevealNewest = true;
+  mRevealClearFromY = clearFromY;
+}
+
+void ProfileScreenForm::layOutCards() {
+  // The layout would show the cards later: a card not yet placed has no place
+  // to scroll to.
+  for (ProfileItemForm* card : qAsConst(mCards)) card->show();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void ProfileScreenForm::reveal(ProfileItemForm* card) {
+  layOutCards();
+  QScrollArea* area = ui->scrollArea;
+  QScrollBar* bar = area->verticalScrollBar();
+  // The view's height above the toast; the card's top within the list.
+  const int viewHeight = area->viewport()->height();
+  const int aboveToast = mRevealClearFromY - area->viewport()->mapTo(this, QPoint()).y();
+  const int clearHeight = aboveToast > 0 && aboveToast < viewHeight ? aboveToast : viewHeight;
+  // As the first card stands at the list's top.
+  const int top = qMax(0, card->y() - mCardMargins.top());
+  // The scroll value that brings the card's lower edge just above the toast.
+  const int lowest = card->y() + card->height() - clearHeight;
+  if (qMin(top, bar->maximum()) < lowest) {
+    // A list too short to scroll the card that far: room at its end.
+    QMargins margins = mCardMargins;
+    margins.setBottom(margins.bottom() + lowest - bar->maximum());
+    mCardLayout->setContentsMargins(margins);
+    mCardLayout->activate();
+    QEvent layoutRequest(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(area, &layoutRequest);
+  }
+  bar->setValue(qMin(top, bar->maximum()));
+}
+
+bool ProfileScreenForm::focusCard(const ProfileIdentity& profile, const QString& name) {
+  for (ProfileItemForm* card : qAsConst(mCards)) {
+    ProfileIdentity shown = card->identity();
+    shown.index = profile.index;
+    if (!shown.sameAs(profile)) continue;
+    auto* target = card->findChild<QWidget*>(name);
+    if (!target) return false;
+    if (card->slider()->panel()->isAncestorOf(target) && !card->isOpen()) card->openAtOnce();
+    target->setFocus(Qt::OtherFocusReason);
+    const QRect place(target->mapTo(ui->scrollArea->viewport(), QPoint()), target->size());
+    if (!ui->scrollArea->viewport()->rect().contains(place)) ui->scrollArea->ensureWidgetVisible(target, 0, 0);
+    return true;
+  }
+  return false;
+}
 
 void ProfileScreenForm::clearProfileItems() {
   // A focus inside would hop from card to card as they are hidden, each

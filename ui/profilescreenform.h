@@ -2,6 +2,7 @@
 #define PROFILESCREENFORM_H
 
 #include <QList>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -47,9 +48,16 @@ class ProfileScreenForm : public QWidget {
   // engine call or a nested event loop runs. Unset, the screen counts as idle.
   void setBusyCheck(std::function<bool()> busy);
   QList<ProfileItemForm*> cards() const { return mCards; }
-  // The next load while shown scrolls the card updated last (a profile just
-  // added) into view.
-  void revealNewestCard();
+  // The next load while shown places the card updated last (a profile just
+  // added) at the top of the list's view, as near as the list allows, and in
+  // any case above `clearFromY` (in this screen's coordinates), where a toast
+  // stands: the list gets room at its end for that when it must.
+  void revealNewestCard(int clearFromY);
+  // The focus on the widget named `name` of the card of `profile` (its
+  // position aside), the card opened at once when the widget is on its
+  // options panel; scrolled into view only when it is not. False when no
+  // card shows that profile.
+  bool focusCard(const ProfileIdentity& profile, const QString& name);
 
   // A card asks to be the selected one: remember it, close every other card.
   void on_ProfileSelected(int i);
@@ -65,6 +73,8 @@ class ProfileScreenForm : public QWidget {
  private:
   void loadProfiles();
   void clearProfileItems();
+  void layOutCards();
+  void reveal(ProfileItemForm* card);
 
   Ui::ProfileScreenForm* ui;
   QVBoxLayout* mCardLayout;
@@ -76,6 +86,8 @@ class ProfileScreenForm : public QWidget {
   std::function<bool()> mBusy;
   bool mKeyboardFocus = true;
   bool mRevealNewest = false;
+  int mRevealClearFromY = 0;
+  QMargins mCardMargins;
 };
 
 #endif  // PROFILESCREENFORM_H

@@ -422,7 +422,8 @@ class AddFlowTest : public QObject {
     QCOMPARE(mWindow->provisioningUrl(), QString(kSecondLink));
     QVERIFY(!mWindow->hasPendingLink());
     QVERIFY(!successTimer()->isActive());
-    QCOMPARE(WindowToastTexts(mWindow.get()), code == 100 && !closed ? QStringList{kReconnect} : QStringList());
+    // The add's toast does not stay over the link's consent screen.
+    QCOMPARE(WindowToastTexts(mWindow.get(), true), QStringList());
   }
 
   // Closing while work runs hides the window; it closes only once that work

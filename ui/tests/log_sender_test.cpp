@@ -17,6 +17,8 @@
 #include "log_sender_support.h"
 #include "logsender.h"
 #include "mainwindow.h"
+#include "profileitemform.h"
+#include "profilescreenform.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -411,6 +413,83 @@ class LogSenderTest : public QObject {
     QCOMPARE(WindowLogLines(), lines);  // the tool's own exit code: it was not killed
     QCOMPARE(driver.unexpected, QStringList());
     QVERIFY(!host.sender.running());
+  }
+
+  // Once the question after a failed mailing (and the save dialog that may
+  // follow) is closed, the focus is back on the Send Logs button pressed,
+  // on the profile list or the credential list; also when, with a screen
+  // reader, the list's deferred reading came due while the question showed.
+  void focusBackOnSendLogs_data() {
+    QTest::addColumn<bool>("credentials");
+    QTest::addColumn<bool>("save");  // Save, then the save dialog cancelled
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("profile list, Cancel") << false << false << false;
+    QTest::newRow("profile list, save dialog cancelled") << false << true << false;
+    QTest::newRow("credential list, Cancel") << true << false << false;
+    QTest::newRow("profile list, Cancel, the list's reading due meanwhile") << false << false << true;
+  }
+
+  void focusBackOnSendLogs() {
+    QFETCH(bool, credentials);
+    QFETCH(bool, save);
+    QFETCH(bool, reading);
+    QVERIFY(WriteFakeMailProgram(mTool, 4, false, false));
+    fake_engine::SetText("Lib_ProfileList",
+                         R"({"count": 1, "profiles": [{"index": 0, "organization": "Acme", "friendlyname": "Net",
+                             "ssid": "Net", "updated": 1749981600, "expires": 1785920400, "isexpired": false,
+                             "isauthfailed": false, "isrevoked": false}]})");
+    fake_engine::SetNumber("Lib_ProfileCount", 1);
+    fake_engine::SetText("Lib_SSCertificateList",
+                         R"({"certificates":[{"device_identifier":"a","device_description":"Laptop",)"
+                         R"("valid_to":"2099-01-01T00:00:00Z","revoked_at":"0001-01-01T00:00:00Z",)"
+                         R"("current_device":true}]})");
+    MainWindow window;
+    QVERIFY(ShowActive(&window));
+    auto* list = window.findChild<ProfileScreenForm*>("tabProfileScreen");
+    QTRY_COMPARE(list->cards().size(), 1);
+    QWidget* screen = list;
+    if (credentials) {
+      list->cards().first()->openAtOnce();
+      list->cards().first()->findChild<QAbstractButton*>("pushButtonMore")->click();
+      QCOMPARE(window.currentScreen(), int(MainWindow::ScreenSelfService));
+      screen = window.findChild<QWidget*>("tabSelfServiceScreen");
+    }
+    auto* button = screen->findChild<QWidget*>("pushButtonsendLogs");
+    QVERIFY(button);
+    QPointer<QTimer> due;
+    if (reading) {
+      window.setAccessibilityCheck([] { return true; });
+      window.showScreen(MainWindow::ScreenAbout);
+      window.showScreen(MainWindow::ScreenProfiles);
+      due = window.findChild<QTimer*>("announcementTimer");
+      QVERIFY(due);
+    }
+    ModalDriver driver;
+    if (reading) {
+      driver.then([&](QWidget* widget) {
+        if (!qobject_cast<QMessageBox*>(widget)) return false;
+        due->start(0);
+        QTest::qWait(50);
+        return ModalDriver::Question(QMessageBox::Cancel)(widget);
+      });
+    } else if (save) {
+      driver.then(ModalDriver::Question(QMessageBox::Save));
+      driver.then(ModalDriver::SaveDialog([](QFileDialog*) { return false; }));
+    } else {
+      driver.then(ModalDriver::Question(QMessageBox::Cancel));
+    }
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QTest::keyClick(button, Qt::Key_Space);
+    QTRY_VERIFY_WITH_TIMEOUT(driver.done(), 20000);
+    if (reading) QVERIFY(due.isNull());  // it has fired
+    // The window itself is modal; no dialog above it.
+    QTRY_COMPARE(QApplication::activeModalWidget(), &window);
+    // Where the window's focus goes once the desktop activates it again.
+    QTRY_COMPARE(window.focusWidget(), button);
+    QVERIFY(ShowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(driver.unexpected, QStringList());
   }
 
   // The main window: its Send Logs button starts the send; closing it while

@@ -196,6 +196,10 @@ class OverlaysTest : public QObject {
     QTest::newRow("delete, ar_SA")
         << "ar_SA" << false << QStringList{"حذف ملف التعريف؟", kDeleteMessage, "حذف", "إلغاء"}
         << QStringLiteral("حذف ملف التعريف؟ %1 حذف button. إلغاء button.").arg(kDeleteMessage);
+    // A full-width question mark is a stop of its own: no ". " after it.
+    QTest::newRow("delete, zh_CN")
+        << "zh_CN" << false << QStringList{"删除配置文件？", kDeleteMessage, "删除", "取消"}
+        << QStringLiteral("删除配置文件？ %1 删除 button. 取消 button.").arg(kDeleteMessage);
   }
 
   void panelTexts() {
@@ -230,7 +234,9 @@ class OverlaysTest : public QObject {
         << kRevokeCurrentMessage;
   }
 
-  // The spoken name follows the wording shown, in every order of use.
+  // The spoken name follows the wording shown, in every order of use; the
+  // message, which has no final stop of its own, is closed by one before the
+  // buttons.
   void revokeWording() {
     QFETCH(QStringList, steps);
     QFETCH(QString, title);
@@ -240,7 +246,7 @@ class OverlaysTest : public QObject {
     auto* panel = host.findChild<ConfirmationForm2*>("confirm2");
     QCOMPARE(panel->findChild<QLabel*>("label_2")->text(), title);
     QCOMPARE(panel->findChild<QLabel*>("label")->text(), message);
-    QCOMPARE(SpokenName(panel), title + " " + message + " Revoke button. Cancel button.");
+    QCOMPARE(SpokenName(panel), title + " " + message + ". Revoke button. Cancel button.");
   }
 
   void visibilityAndFocus_data() {

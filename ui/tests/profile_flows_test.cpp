@@ -695,8 +695,8 @@ class ProfileFlowsTest : public QObject {
 
   // The list keeps its place across screens: back from More or About (or
   // from a More that did not load), or reloaded while a card holds the focus,
-  // it stands where it stood, and a click at the spot of a card opens that
-  // same card again.
+  // it stands where it stood, and a click at the spot of a card opens (or,
+  // back from its More, closes) that same card.
   void listKeepsItsPlace_data() {
     QTest::addColumn<QString>("away");
     QTest::addColumn<QString>("place");  // "top" or "middle"
@@ -757,8 +757,14 @@ class ProfileFlowsTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(bar->value(), value);
     QCOMPARE(cardAt(), card);
+    // Back from More the card stays open, its More focused (reloaded too);
+    // a click closes it then.
+    const bool open = away == "More, Back";
+    QVERIFY(Card(window, card));
+    QCOMPARE(Card(window, card)->isOpen(), open);
+    if (open) QCOMPARE(QApplication::focusWidget(), Card(window, card)->findChild<QWidget*>("pushButtonMore"));
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, spot);
-    QTRY_VERIFY(Card(window, card) && Card(window, card)->isOpen());
+    QTRY_VERIFY(Card(window, card) && Card(window, card)->isOpen() != open);
     QCOMPARE(ProfileList(window)->selectedProfileIndex(), card);
   }
 
@@ -812,7 +818,9 @@ class ProfileFlowsTest : public QObject {
 
   // A screen reader's deferred reading of a screen never takes the focus
   // from an open question or the spinner, nor reads a screen the person has
-  // left: it is dropped then.
+  // left, nor takes the focus the person has moved since (by Tab or a click
+  // on a card): it is dropped then. A press that moves no focus, and the
+  // window's own moves (a toast), leave it to be read.
   void deferredAnnouncementGivesWay_data() {
     QTest::addColumn<int>("screen");       // whose reading is scheduled
     QTest::addColumn<QString>("meanwhile");
@@ -825,11 +833,16 @@ class ProfileFlowsTest : public QObject {
     QTest::newRow("credential list, spinner") << credentials << "spinner" << false;
     QTest::newRow("credential list, About shown") << credentials << "About" << false;
     QTest::newRow("credential list, About and Back") << credentials << "About, Back" << false;
+    QTest::newRow("credential list, focus moved by Tab") << credentials << "Tab" << false;
+    QTest::newRow("credential list, a card opened with the mouse") << credentials << "card clicked" << false;
     QTest::newRow("profile list") << profiles << "nothing" << true;
     QTest::newRow("profile list, Delete question open") << profiles << "delete question" << false;
     QTest::newRow("profile list, spinner") << profiles << "spinner" << false;
     QTest::newRow("profile list, More shown") << profiles << "More" << false;
     QTest::newRow("profile list, More and Back") << profiles << "More, Back" << false;
+    QTest::newRow("profile list, focus moved by Tab") << profiles << "Tab" << false;
+    QTest::newRow("profile list, a key that moves nothing") << profiles << "Shift" << true;
+    QTest::newRow("profile list, a toast") << profiles << "toast" << true;
     QTest::newRow("consent") << consent << "nothing" << true;
     QTest::newRow("consent, declined") << consent << "Don't set it up" << false;
   }
@@ -886,12 +899,36 @@ class ProfileFlowsTest : public QObject {
       QMetaObject::invokeMethod(window, "on_pushButtonBack_clicked");
     } else if (meanwhile == "Don't set it up") {
       window->findChild<QWidget*>("tabInitialScreen")->findChild<QAbstractButton*>("pushButtonDontAdd")->click();
+    } else if (meanwhile == "Tab") {
+      // On to a control of the screen.
+      auto onControl = [target] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus != target && target->isAncestorOf(focus);
+      };
+      for (int i = 0; i < 20 && (i == 0 || !onControl()); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+      }
+      QVERIFY(onControl());
+    } else if (meanwhile == "Shift") {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus ? focus : window, Qt::Key_Shift);
+      QCOMPARE(QApplication::focusWidget(), focus);
+    } else if (meanwhile == "card clicked") {
+      SelfServiceItemForm* card = credentials->cards().value(1);
+      QVERIFY(card);
+      QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        card->mapTo(window, card->rect().center()));
+      QVERIFY(card->isAncestorOf(QApplication::focusWidget()));
+    } else if (meanwhile == "toast") {
+      window->showToast(QStringLiteral("A toast"), 10000);
     }
     QWidget* focusBefore = QApplication::focusWidget();
     if (panel) QVERIFY(panel->isVisible() && (panel == focusBefore || panel->isAncestorOf(focusBefore)));
 
     QCOMPARE(window->currentScreen() == screen, meanwhile.endsWith("Back") || meanwhile.contains("question") ||
-                                                    meanwhile == "spinner" || meanwhile == "nothing");
+                                                    meanwhile == "spinner" || meanwhile == "nothing" ||
+                                                    meanwhile == "Tab" || meanwhile == "Shift" ||
+                                                    meanwhile == "card clicked" || meanwhile == "toast");
     // Its time comes.
     due.first()->start(0);
     QTRY_VERIFY(due.first().isNull());  // gone once it has fired
@@ -902,7 +939,9 @@ class ProfileFlowsTest : public QObject {
     } else {
       QCOMPARE(target->accessibleName(), QString());
       QVERIFY(!target->hasFocus());
-      if (panel) QCOMPARE(QApplication::focusWidget(), focusBefore);
+      if (panel || meanwhile == "Tab" || meanwhile == "card clicked") {
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+      }
     }
     if (meanwhile == "spinner") window->showSpinner(false);
   }
@@ -1299,13 +1338,18 @@ class ProfileFlowsTest : public QObject {
     }
   }
 
-  // After an add the list shows the new profile's card, wherever it stands:
-  // appended at the end, or in the place of the profile it replaced.
+  // After an add the list shows the new profile's card, wherever it stands
+  // (appended at the end, or in the place of the profile it replaced), and
+  // clear of the reconnect toast, also where the list is too short to scroll
+  // it that far.
   void addRevealsTheNewCard_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("added");
     QTest::newRow("appended") << 11 << 10;
     QTest::newRow("replaced in the middle") << 10 << 6;
+    QTest::newRow("appended to a list that barely scrolls") << 7 << 6;
+    QTest::newRow("appended to a list that does not scroll") << 5 << 4;
+    QTest::newRow("the first") << 10 << 0;
   }
 
   void addRevealsTheNewCard() {
@@ -1329,13 +1373,23 @@ class ProfileFlowsTest : public QObject {
     QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
     window->findChild<QTimer*>(QStringLiteral("addSuccessTimer"))->start(0);
     QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+    const size_t shownLoads = fake_engine::CallsTo("Lib_ProfileList").size();
     auto inView = [&] {
+      if (fake_engine::CallsTo("Lib_ProfileList").size() <= shownLoads) return false;  // the show's load to come
       ProfileItemForm* card = Card(window, added);
       if (!card || !card->isVisible() || ProfileList(window)->cards().size() != count) return false;
       const QRect r(card->mapTo(area->viewport(), QPoint()), card->size());
       return area->viewport()->rect().contains(r);
     };
     QTRY_VERIFY(inView());
+    const QList<QLabel*> toasts = WindowToasts(window, true);
+    QCOMPARE(toasts.size(), 1);
+    ProfileItemForm* card = Card(window, added);
+    const QRect cardPlace(card->mapTo(window, QPoint()), card->size());
+    QVERIFY2(!cardPlace.intersects(toasts.first()->geometry()),
+             qPrintable(QStringLiteral("card %1,%2 %3x%4 under the toast at %5")
+                            .arg(cardPlace.x()).arg(cardPlace.y()).arg(cardPlace.width()).arg(cardPlace.height())
+                            .arg(toasts.first()->y())));
     // Only once: a later reload keeps the place the person scrolls to.
     area->verticalScrollBar()->setValue(0);
     const size_t loads = fake_engine::CallsTo("Lib_ProfileList").size();
@@ -1477,6 +1531,29 @@ class ProfileFlowsTest : public QObject {
     QVERIFY(PressCardButton(window, 0, "pushButtonRefresh"));
     QCOMPARE(fake_engine::CallsTo("Lib_ProfileRefresh").size(), size_t(1));
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
+  }
+
+  // A link handed over by a later start shows its consent screen without
+  // the toast the screen before it still showed.
+  void linkLeavesNoToastOfTheScreenBefore_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("reconnect toast of a refresh") << "refresh";
+    QTest::newRow("toast of a More that did not load") << "More";
+  }
+
+  void linkLeavesNoToastOfTheScreenBefore() {
+    QFETCH(QString, before);
+    const QString params = mDir.filePath("params");
+    MainWindow* window = ListWindowWatching(params);
+    QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    fake_engine::SetText("Lib_SSCertificateList", "");
+    QVERIFY(PressCardButton(window, 0, before == "refresh" ? "pushButtonRefresh" : "pushButtonMore"));
+    QCOMPARE(WindowToastTexts(window, true), QStringList{before == "refresh" ? kReconnect : kNoCredentialsToast});
+    QVERIFY(WriteFile(params, kLink));
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    QCOMPARE(WindowToastTexts(window, true), QStringList());
   }
 
   // A link taken over while the delete panel is open answers it Cancel: the

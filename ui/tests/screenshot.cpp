@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTranslator>
 
@@ -360,6 +362,106 @@ bool ProfilesAfterMoreBack(const QDir& folder, const QString& locale) {
   return saved;
 }
 
+// Ten (or five) profiles in the main window, as the person's place goes: a
+// low card's Delete question answered Cancel by the keyboard, More then Back
+// by the keyboard, and the list after an add with its new card last.
+bool PersonPlace(const QDir& folder, const QString& locale) {
+  auto profiles = [](int count) {
+    QStringList cards;
+    for (int i = 0; i < count; ++i) {
+      cards << QStringLiteral(
+                   R"({"index": %1, "organization": "Acme", "friendlyname": "net-%1", "ssid": "net-%1",
+                       "updated": %2, "expires": %3, "isexpired": false, "isauthfailed": false, "isrevoked": false})")
+                   .arg(i)
+                   .arg(QDateTime::currentSecsSinceEpoch() - (count - i) * 86400)
+                   .arg(QDateTime::currentSecsSinceEpoch() + 200 * 86400);
+    }
+    fake_engine::SetText("Lib_ProfileList", QStringLiteral(R"({"count": %1, "profiles": [%2]})")
+                                                .arg(count)
+                                                .arg(cards.join(","))
+                                                .toStdString());
+    fake_engine::SetNumber("Lib_ProfileCount", count);
+  };
+  auto shown = [](MainWindow* window) {
+    ShowAndSettle(window, 400);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Settle(200);
+    return window->findChild<ProfileScreenForm*>();
+  };
+  auto scrollTo = [](ProfileScreenForm* list, bool end) {
+    QScrollBar* bar = list->findChild<QScrollArea*>()->verticalScrollBar();
+    bar->setValue(end ? bar->maximum() : bar->maximum() / 2);
+    Settle(100);
+  };
+  bool saved = true;
+  profiles(10);
+  fake_engine::SetText("Lib_SSCertificateList",
+                       R"({"certificates":[{"device_identifier":"a","device_description":"Laptop",)"
+                       R"("valid_to":"2099-01-01T00:00:00Z","revoked_at":"0001-01-01T00:00:00Z",)"
+                       R"("current_device":true}]})");
+  {
+    auto* window = new MainWindow;
+    ProfileScreenForm* list = shown(window);
+    scrollTo(list, true);
+    ProfileItemForm* low = list->cards().value(9);
+    QWidget* face = low ? low->findChild<QWidget*>(QStringLiteral("widgetCard")) : nullptr;
+    auto* remove = low ? low->findChild<QWidget*>(QStringLiteral("pushButtonDelete")) : nullptr;
+    if (face && remove) {
+      face->setFocus(Qt::TabFocusReason);
+      Press(window, Qt::Key_Return);
+      WaitForSlide(low->slider());
+      saved = TabTo(window, remove) && saved;
+      Press(window, Qt::Key_Space);
+      Settle(200);
+      saved = Save(window, folder, "place_delete_question_low_" + locale) && saved;
+      Press(window, Qt::Key_Escape);
+      saved = Save(window, folder, "place_after_cancel_" + locale) && saved;
+    } else {
+      saved = false;
+    }
+    delete window;
+  }
+  {
+    auto* window = new MainWindow;
+    ProfileScreenForm* list = shown(window);
+    scrollTo(list, false);
+    ProfileItemForm* card = list->cards().value(5);
+    QWidget* face = card ? card->findChild<QWidget*>(QStringLiteral("widgetCard")) : nullptr;
+    auto* more = card ? card->findChild<QWidget*>(QStringLiteral("pushButtonMore")) : nullptr;
+    if (face && more) {
+      face->setFocus(Qt::TabFocusReason);
+      Press(window, Qt::Key_Return);
+      WaitForSlide(card->slider());
+      saved = TabTo(window, more) && saved;
+      Press(window, Qt::Key_Space);
+      Settle(300);
+      auto* back = window->findChild<SelfServiceForm*>()->findChild<QWidget*>(QStringLiteral("pushButtonBack2"));
+      saved = TabTo(window, back) && saved;
+      Press(window, Qt::Key_Space);
+      Settle(600);  // the list's reload too
+      saved = Save(window, folder, "place_after_more_back_" + locale) && saved;
+    } else {
+      saved = false;
+    }
+    delete window;
+  }
+  for (int count : {10, 5}) {
+    profiles(count - 1);
+    auto* window = new MainWindow;
+    ProfileScreenForm* list = shown(window);
+    scrollTo(list, false);
+    profiles(count);
+    window->showScreen(MainWindow::ScreenProcessing);
+    QMetaObject::invokeMethod(window, "on_AddProfileSuccess");
+    Settle(600);
+    saved = Save(window, folder, QStringLiteral("place_after_add_%1_").arg(count) + locale) && saved;
+    delete window;
+  }
+  fake_engine::SetText("Lib_SSCertificateList", "");
+  return saved;
+}
+
 // The main window as it starts (profile list), with the reconnect toast, with
 // the toast of a list changed elsewhere, and busy behind the spinner.
 bool MainWindowShots(const QDir& folder, const QString& locale) {
@@ -590,6 +692,7 @@ int main(int argc, char** argv) {
     ok = AboutFocus(folder, locale) && ok;
     ok = OrangeFocus(folder, locale) && ok;
     ok = ProfilesAfterMoreBack(folder, locale) && ok;
+    ok = PersonPlace(folder, locale) && ok;
     ok = CredentialCards(folder, locale) && ok;
     ok = CredentialList(folder, locale) && ok;
     ok = MainWindowShots(folder, locale) && ok;

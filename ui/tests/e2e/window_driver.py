@@ -224,6 +224,36 @@ def focused():
     return None
 
 
+def describe(node):
+    """Role and name of the node and of its ancestors, for telling nodes apart."""
+    parts = []
+    while node is not None and len(parts) < 6:
+        role, name = role_and_name(node)
+        if role is None:
+            break
+        parts.append("%s %r" % (role, name))
+        try:
+            node = node.parent
+        except Exception:
+            break
+    return " < ".join(parts)
+
+
+def settled_focus():
+    """The focused node once the focus has stayed put for a second."""
+    last, since = None, time.monotonic()
+    end = since + 20
+    while time.monotonic() < end:
+        node = focused()
+        now = describe(node) if node is not None else None
+        if now != last:
+            last, since = now, time.monotonic()
+        elif now is not None and time.monotonic() - since >= 1.0:
+            return node
+        time.sleep(0.1)
+    raise Failure("the focus did not settle (last on %s)" % last)
+
+
 def within(node, name_part):
     """The node or one of its ancestors is named with name_part."""
     while node is not None:
@@ -365,8 +395,25 @@ def full_walk(args, env):
     # Clicked with the mouse where it shows: nothing lies above it.
     click(wait_until("the question's Revoke", lambda: find_in(panel, "push button", "Revoke")), "the question's Revoke")
     wait_until("the revocation's announcement", lambda: central_name() == "Revoked certificate. ", timeout=60)
+    revoked = time.monotonic()
     expect("label", "Network Credentials")
+    # The list reloads once, a moment later, under the spinner.
+    time.sleep(2.0)
+    expect("frame", contains="This laptop")
     shot(args.shots, "8-revoked")
+
+    log("the list's late reading gives way to the place the person moved to")
+    # The list's reading, due 8 s after the revocation, would take the focus
+    # back to the screen; the person has opened this device's card meanwhile.
+    laptop = expect("frame", contains="This laptop")
+    click(laptop, "This laptop")
+    wait_until("the card's Revoke", lambda: on_screen(expect("push button", "Revoke", timeout=5)), timeout=10)
+    moved_to = settled_focus()
+    time.sleep(max(0.0, revoked + 9.5 - time.monotonic()))
+    holder = settled_focus()
+    if holder is None or describe(holder) != describe(moved_to):
+        raise Failure("the late reading took the focus: %s, not %s" % (describe(holder), describe(moved_to)))
+    log("focus kept on %s" % describe(holder))
 
     log("back and delete")
     press("Back")
