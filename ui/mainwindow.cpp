@@ -890,6 +890,13 @@ void MainWindow::setupParamsWatcher() {
   connect(mParamsWatcher, &QFileSystemWatcher::fileChanged, this, &MainWindow::onAnotherInstanceLaunched);
   connect(mParamsWatcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::onDataFolderChanged);
   qCDebug(lcWindow, "palvine: watching the params file");
+  // A later start may have handed its link over while this window was being
+  // built, before the watch began: taken once the window shows.
+  if (QFileInfo(path).size() > 0) {
+    QTimer::singleShot(0, this, [this] {
+      if (QFileInfo(mParamsPath).size() > 0) onAnotherInstanceLaunched(mParamsPath);
+    });
+  }
 }
 
 void MainWindow::onDataFolderChanged() {

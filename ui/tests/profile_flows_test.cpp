@@ -1533,6 +1533,23 @@ class ProfileFlowsTest : public QObject {
     QCOMPARE(window->currentScreen(), int(MainWindow::ScreenProfiles));
   }
 
+  // A later start that hands its link over while the window is still being
+  // built, before it watches the params file: the link is not lost.
+  void linkHandedOverBeforeTheWatch() {
+    const QString params = mDir.filePath("params");
+    QVERIFY(WriteFile(params, kLink));
+    fake_engine::SetText("Lib_GetParamsFilePath", params.toStdString());
+    StoreProfiles(2);
+    mWindow = std::make_unique<MainWindow>();
+    MainWindow* window = mWindow.get();
+    QVERIFY(ShowActive(window));
+    QTRY_COMPARE(window->currentScreen(), int(MainWindow::ScreenInitial));
+    QCOMPARE(window->provisioningUrl(), QString(kLink));
+    QFile file(params);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray());
+  }
+
   // A link handed over by a later start shows its consent screen without
   // the toast the screen before it still showed.
   void linkLeavesNoToastOfTheScreenBefore_data() {
