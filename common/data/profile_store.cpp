@@ -39,6 +39,7 @@ struct StoreState {
   // The list as this process last showed it (listing or count), with its own
   // changes since; empty until it first lists.
   std::optional<std::vector<PalvineProfile>> listedProfiles;
+  uint64_t listedGeneration = 0;  // the generation listedProfiles last copied
   std::optional<timespec> lastModTime;  // empty: the next sync loads
   // Set when the last load could not read the file, so a save must not
   // overwrite it: the store and storage key as they were then. While both stay
@@ -359,6 +360,15 @@ void FollowOwnChangeLocked(StoreState& state, const PalvineProfile* before, cons
   }
 }
 
+// The caller holds storeFileMutex and has synchronised the list: a listing
+// or count shows the list as it is now. Copied only when it changed since,
+// so an unchanged list costs no copy of every profile.
+void RememberListedLocked(StoreState& state) {
+  if (state.listedProfiles && state.listedGeneration == state.generation) return;
+  state.listedProfiles = state.savedProfiles;
+  state.listedGeneration = state.generation;
+}
+
 // The caller holds storeFileMutex and has synchronised the list: the store
 // position of what the remembered list holds at `index`.
 PositionLookup FindListedLocked(StoreState& state, int64_t index, size_t& position) {
@@ -464,16 +474,16 @@ void VisitListedProfiles(const std::function<void(const std::vector<PalvineProfi
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
   SyncLocked(state);
-  state.listedProfiles = state.savedProfiles;
+  RememberListedLocked(state);
   visit(state.savedProfiles, state.generation);
 }
 
 int64_t GetListedProfileCount() {
-  StoreState& state = Store();
-  std::lock_guard guard(state.storeFileMutex);
-  SyncLocked(state);
-  state.listedProfiles = state.savedProfiles;
-  return static_cast<int64_t>(state.savedProfiles.size());
+  int64_t count = 0;
+  VisitListedProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t) {
+    count = static_cast<int64_t>(profiles.size());
+  });
+  return count;
 }
 
 bool SaveReplaces(const PalvineProfile& stored, const PalvineProfile& current) {
