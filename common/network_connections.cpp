@@ -78,6 +78,14 @@ ChangedConnection& ChangedEntry(std::string_view name, std::string_view identity
   return changed.back();
 }
 
+// The service removed the connection `name` it held under `identity`.
+void NoteRemoved(const std::string& name, const std::string& identity) {
+  ChangedConnection& c = ChangedEntry(name, identity);
+  c.identity = identity;
+  c.removed = true;
+  c.mayBeInstalled = false;
+}
+
 bool DataFileExists(std::string_view fileName) {
   struct stat info {};
   return ::lstat(GetUserDataFolder(fileName).c_str(), &info) == 0;
@@ -234,11 +242,9 @@ bool InstallConnection(Installation& run, const Connection& connection) {
   Erase(params[5]);
   if (!installed) return fail();
   log::Info(connection.installedText);
-  // Looked up again: the entry may have moved while the list grew.
-  ChangedConnection& done = ChangedEntry(connection.name, connection.identity);
-  done.identity = std::string(connection.identity);
-  done.mayBeInstalled = true;
-  done.removed = false;
+  changed.identity = std::string(connection.identity);
+  changed.mayBeInstalled = true;
+  changed.removed = false;
   return true;
 }
 
@@ -281,11 +287,6 @@ void RemoveFilesOf(const std::string& name) {
   }
   std::string error;
   DeleteCertificatesbySSID(name, error);
-}
-
-bool Names(const PalvineProfile& profile, const std::string& name) {
-  auto names = ConnectionNames(profile);
-  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // Removes a connection that the service may hold under `identity`, and its files.
@@ -354,6 +355,11 @@ std::vector<std::string> ConnectionNames(const PalvineProfile& profile) {
   return names;
 }
 
+bool NamesConnection(const PalvineProfile& profile, std::string_view name) {
+  auto names = ConnectionNames(profile);
+  return !name.empty() && std::find(names.begin(), names.end(), name) != names.end();
+}
+
 void BeginConnectionChanges() { Changed().clear(); }
 
 void NoteConnectionsOf(const PalvineProfile& profile) {
@@ -374,7 +380,7 @@ void ConnectionsFollowStore(std::string& detail) {
   for (const ChangedConnection& c : changed) {
     const PalvineProfile* latest = nullptr;
     for (const PalvineProfile& p : stored) {
-      if (Names(p, c.name) && (latest == nullptr || !p.MupdatedOn.Before(latest->MupdatedOn))) latest = &p;
+      if (NamesConnection(p, c.name) && (latest == nullptr || !p.MupdatedOn.Before(latest->MupdatedOn))) latest = &p;
     }
     if (latest == nullptr) {
       if ((c.mayBeInstalled && !c.removed) || DataFileExists(ConnectionFileName(c.name, kUserFileEnding)) ||
@@ -403,7 +409,7 @@ void ConnectionsFollowStore(std::string& detail) {
     }
     // The failed installation put its files back: whose credential are they?
     bool holdsStored = std::any_of(stored.begin(), stored.end(),
-                                   [&](const PalvineProfile& p) { return Names(p, c.name) && UserFileHolds(c.name, p); });
+                                   [&](const PalvineProfile& p) { return NamesConnection(p, c.name) && UserFileHolds(c.name, p); });
     if (!holdsStored) {
       // A deleted organisation's key never stays in use or on disk.
       RemoveConnectionAndFiles(c);
@@ -419,18 +425,12 @@ void ConnectionsFollowStore(std::string& detail) {
 }
 
 bool removeWirelessNetworkConfig(const PalvineProfile& profile) {
-  const PasspointConfigData& passpoint = profile.MpasspointProfile;
-  const WirelessConfigData& wireless = profile.MwirelessProfile;
   // Name and identity each fall back on their own.
   const std::string& name = WirelessName(profile);
-  const std::string& identity =
-      passpoint.MrecommendedIdentity.empty() ? wireless.MrecommendedIdentity : passpoint.MrecommendedIdentity;
+  const std::string& identity = WirelessIdentity(profile);
   if (!CallLocalService(kDeleteNetwork, {name, identity})) return false;
   log::Info(kDeletedWireless);
-  ChangedConnection& c = ChangedEntry(name, identity);
-  c.identity = identity;
-  c.removed = true;
-  c.mayBeInstalled = false;
+  NoteRemoved(name, identity);
   return true;
 }
 
@@ -438,10 +438,7 @@ bool removeWiredNetworkConfig(const PalvineProfile& profile) {
   const WiredConfigData& wired = profile.MwiredProfile;
   if (!CallLocalService(kDeleteNetwork, {wired.MorganizationName, wired.MrecommendedIdentity})) return false;
   log::Info(kDeletedWired);
-  ChangedConnection& c = ChangedEntry(wired.MorganizationName, wired.MrecommendedIdentity);
-  c.identity = wired.MrecommendedIdentity;
-  c.removed = true;
-  c.mayBeInstalled = false;
+  NoteRemoved(wired.MorganizationName, wired.MrecommendedIdentity);
   return true;
 }
 

@@ -87,6 +87,8 @@ bool removeWiredNetworkConfig(const PalvineProfile& profile);
 // The connection names of a profile: its wireless one (Passpoint before
 // plain) and its wired one, each where it has one.
 std::vector<std::string> ConnectionNames(const PalvineProfile& profile);
+// Whether `name` (not empty) is one of them.
+bool NamesConnection(const PalvineProfile& profile, std::string_view name);
 
 // A profile operation (add, refresh, delete) starts with no connection
 // changed. Installations and removals note the names they change; an

@@ -40,9 +40,7 @@ bool NamedByAnotherProfile(const PalvineProfile& p, const std::string& name) {
         self = true;
         continue;
       }
-      if ((HasWireless(other) && WirelessName(other) == name) || other.MwiredProfile.MorganizationName == name) {
-        named = true;
-      }
+      if (NamesConnection(other, name)) named = true;
     }
   });
   return named;
