@@ -34,6 +34,7 @@
 #include "processingscreenform.h"
 #include "profileitemform.h"
 #include "profilescreenform.h"
+#include "scrollplace.h"
 #include "selfserviceform.h"
 #include "selfserviceitemform.h"
 #include "ui_mainwindow.h"
@@ -454,7 +455,7 @@ void MainWindow::pushButtonMoreClicked() {
   RETURN_WHILE_BUSY();
   SelfServiceForm* credentials = ui->tabSelfServiceScreen;
   mMoreProfile = ui->tabProfileScreen->selectedProfile();
-  credentials->setChosenProfile(ui->tabProfileScreen->selectedProfile());
+  credentials->setChosenProfile(mMoreProfile);
   credentials->setSsidText(ui->tabProfileScreen->selectedProfileSsid());
   // Returns once the credential list has loaded, or failed to; a list of
   // profiles that changed meanwhile has already led back with its own toast.
@@ -677,9 +678,7 @@ void MainWindow::closeQuestion(QWidget* overlay, QWidget* screen) {
   overlay->hide();
   if (!bar) return;
   bar->setValue(place);
-  if (!back || !area->widget()->isAncestorOf(opener)) return;
-  const QRect shown(opener->mapTo(area->viewport(), QPoint()), opener->size());
-  if (!area->viewport()->rect().contains(shown)) area->ensureWidgetVisible(opener, 0, 0);
+  if (back && area->widget()->isAncestorOf(opener)) scrollIntoViewIfHidden(area, opener);
 }
 
 void MainWindow::focusIfShown(QWidget* control) {

@@ -16,6 +16,7 @@
 #include "findmainwindow.h"
 #include "palvine.h"
 #include "profileitemform.h"
+#include "scrollplace.h"
 #include "textfit.h"
 #include "ui_profilescreenform.h"
 
@@ -166,15 +167,12 @@ void ProfileScreenForm::reveal(ProfileItemForm* card) {
 
 bool ProfileScreenForm::focusCard(const ProfileIdentity& profile, const QString& name) {
   for (ProfileItemForm* card : qAsConst(mCards)) {
-    ProfileIdentity shown = card->identity();
-    shown.index = profile.index;
-    if (!shown.sameAs(profile)) continue;
+    if (profile.index < 0 || !card->identity().sameProfileAs(profile)) continue;
     auto* target = card->findChild<QWidget*>(name);
     if (!target) return false;
     if (card->slider()->panel()->isAncestorOf(target) && !card->isOpen()) card->openAtOnce();
     target->setFocus(Qt::OtherFocusReason);
-    const QRect place(target->mapTo(ui->scrollArea->viewport(), QPoint()), target->size());
-    if (!ui->scrollArea->viewport()->rect().contains(place)) ui->scrollArea->ensureWidgetVisible(target, 0, 0);
+    scrollIntoViewIfHidden(ui->scrollArea, target);
     return true;
   }
   return false;
