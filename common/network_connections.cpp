@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/logger/log.h"
 #include "common/network/devices.h"
 #include "common/service/rpc_client.h"
+#include "common/utilities/c_boundary.h"
 #include "common/utilities/data_folder.h"
 #include "common/utilities/device_identity.h"
 #include "common/utilities/errors.h"
@@ -31,6 +33,7 @@ bool IsUnsafeByte(unsigned char c) { return c == '/' || c < 0x20 || c == 0x7f; }
 // One connection as the service installs it.
 struct Connection {
   std::string_view name;
+  ConnectionKind kind;
   std::string_view identity;
   std::string_view caText;
   std::string_view method;
@@ -57,34 +60,50 @@ const std::string& WirelessIdentity(const PalvineProfile& profile) {
 }
 
 // A connection the running profile operation changed or must keep in line
-// with the store. Only the operation holding the operation lock touches them.
+// with the store.
 struct ChangedConnection {
   std::string name;
+  ConnectionKind kind = ConnectionKind::Wireless;
   std::string identity;  // the one it was last installed or removed with
   bool mayBeInstalled = false;
   bool removed = false;  // removed by the operation and not installed since
+  bool noted = false;    // by this operation, not only left by an earlier one
 };
 
-std::vector<ChangedConnection>& Changed() {
-  static auto* changed = new std::vector<ChangedConnection>();
-  return *changed;
+// Only the operation holding the operation lock touches them.
+struct ConnectionChanges {
+  std::vector<ChangedConnection> changed;
+  std::vector<UnremovedConnection> unremoved;  // as the data folder holds them
+  std::vector<std::string> notes;              // lines for the operation's detail
+  bool unremovedKnown = true;                  // false: the file was not read, so stays
+};
+
+ConnectionChanges& Changes() {
+  static auto* changes = new ConnectionChanges();
+  return *changes;
 }
 
-ChangedConnection& ChangedEntry(std::string_view name, std::string_view identity) {
-  auto& changed = Changed();
-  auto found = std::find_if(changed.begin(), changed.end(), [&](const ChangedConnection& c) { return c.name == name; });
-  if (found != changed.end()) return *found;
-  changed.push_back({std::string(name), std::string(identity)});
-  return changed.back();
+ChangedConnection& ChangedEntry(std::string_view name, ConnectionKind kind, std::string_view identity) {
+  auto& changed = Changes().changed;
+  auto found = std::find_if(changed.begin(), changed.end(),
+                            [&](const ChangedConnection& c) { return c.name == name && c.kind == kind; });
+  if (found == changed.end()) {
+    changed.push_back({std::string(name), kind, std::string(identity)});
+    found = changed.end() - 1;
+  }
+  found->noted = true;
+  return *found;
 }
 
 // The service removed the connection `name` it held under `identity`.
-void NoteRemoved(const std::string& name, const std::string& identity) {
-  ChangedConnection& c = ChangedEntry(name, identity);
+void NoteRemoved(const std::string& name, ConnectionKind kind, const std::string& identity) {
+  ChangedConnection& c = ChangedEntry(name, kind, identity);
   c.identity = identity;
   c.removed = true;
   c.mayBeInstalled = false;
 }
+
+bool SameStem(std::string_view a, std::string_view b) { return ConnectionFileStem(a) == ConnectionFileStem(b); }
 
 bool DataFileExists(std::string_view fileName) {
   struct stat info {};
@@ -186,7 +205,7 @@ bool UserFileHolds(std::string_view name, const PalvineProfile& profile) {
 
 bool InstallConnection(Installation& run, const Connection& connection) {
   const PalvineProfile& profile = run.profile;
-  ChangedConnection& changed = ChangedEntry(connection.name, connection.identity);
+  ChangedConnection& changed = ChangedEntry(connection.name, connection.kind, connection.identity);
   // Files at its name: a connection of that name may be installed.
   if (DataFileExists(ConnectionFileName(connection.name, kUserFileEnding))) changed.mayBeInstalled = true;
   // A failed installation leaves the files as they were: the key's password
@@ -248,34 +267,49 @@ bool InstallConnection(Installation& run, const Connection& connection) {
   return true;
 }
 
-// Installs the connections of `profile` named `only` (all of them when empty):
-// the wireless one (Passpoint before plain), then, with an Ethernet
+// Installs the connections of `profile` (only the one `only` names when
+// given): the wireless one (Passpoint before plain), then, with an Ethernet
 // interface, the wired one. False at the first that fails.
-bool InstallConnections(const PalvineProfile& profile, std::string_view only) {
+bool InstallConnections(const PalvineProfile& profile, const ChangedConnection* only) {
   const PasspointConfigData& passpoint = profile.MpasspointProfile;
   const WirelessConfigData& wireless = profile.MwirelessProfile;
   const WiredConfigData& wired = profile.MwiredProfile;
   Installation run{profile, std::nullopt, {}};
-  auto wanted = [&](const std::string& name) { return only.empty() || name == only; };
+  auto wanted = [&](const std::string& name, ConnectionKind kind) {
+    return only == nullptr || (name == only->name && kind == only->kind);
+  };
+  constexpr ConnectionKind kWireless = ConnectionKind::Wireless;
 
   if (!passpoint.Mssid.empty()) {
-    if (wanted(passpoint.Mssid)) {
-      Connection connection{passpoint.Mssid, passpoint.MrecommendedIdentity, passpoint.MserverTrustCa,
-                            kAddNetworkConnection, kInstalledWireless};
+    if (wanted(passpoint.Mssid, kWireless)) {
+      Connection connection{passpoint.Mssid,       kWireless,           passpoint.MrecommendedIdentity,
+                            passpoint.MserverTrustCa, kAddNetworkConnection, kInstalledWireless};
       if (!InstallConnection(run, connection)) return false;
     }
-  } else if (!wireless.Mssid.empty() && wanted(wireless.Mssid)) {
-    Connection connection{wireless.Mssid, wireless.MrecommendedIdentity, wireless.MserverTrustCa,
-                          kAddNetworkConnection, kInstalledWireless};
+  } else if (!wireless.Mssid.empty() && wanted(wireless.Mssid, kWireless)) {
+    Connection connection{wireless.Mssid,          kWireless,             wireless.MrecommendedIdentity,
+                          wireless.MserverTrustCa, kAddNetworkConnection, kInstalledWireless};
     if (!InstallConnection(run, connection)) return false;
   }
 
-  if (!wired.MorganizationName.empty() && wanted(wired.MorganizationName) && !GetInterfaceName(false).empty()) {
-    Connection connection{wired.MorganizationName, wired.MrecommendedIdentity, wired.MserverTrustCa,
-                          kAddWiredNetworkConnection, kInstalledWired};
+  if (!wired.MorganizationName.empty() && wanted(wired.MorganizationName, ConnectionKind::Wired) &&
+      !GetInterfaceName(false).empty()) {
+    Connection connection{wired.MorganizationName, ConnectionKind::Wired,       wired.MrecommendedIdentity,
+                          wired.MserverTrustCa,    kAddWiredNetworkConnection, kInstalledWired};
     if (!InstallConnection(run, connection)) return false;
   }
   return true;
+}
+
+// Whether the files at the file stem of `name` hold the credential of a
+// stored profile with a connection of that stem: they are in use.
+bool FilesHoldStoredCredential(std::string_view name, const std::vector<PalvineProfile>& stored) {
+  return std::any_of(stored.begin(), stored.end(), [&](const PalvineProfile& p) {
+    auto connections = ConnectionsOf(p);
+    return std::any_of(connections.begin(), connections.end(),
+                       [&](const ProfileConnection& c) { return SameStem(c.name, name); }) &&
+           UserFileHolds(name, p);
+  });
 }
 
 void RemoveFilesOf(const std::string& name) {
@@ -289,12 +323,42 @@ void RemoveFilesOf(const std::string& name) {
   DeleteCertificatesbySSID(name, error);
 }
 
-// Removes a connection that the service may hold under `identity`, and its files.
-void RemoveConnectionAndFiles(const ChangedConnection& c) {
+// Removes a connection that the service may hold under `identity`, and its
+// files unless a stored profile's connection uses them. False when the
+// service refused the removal; the files go all the same, so that no
+// credential the store no longer holds stays on disk.
+bool RemoveConnectionAndFiles(ChangedConnection& c, const std::vector<PalvineProfile>& stored) {
+  bool removed = true;
   if (c.mayBeInstalled && !c.removed) {
-    if (CallLocalService(kDeleteNetwork, {c.name, c.identity})) log::Info(kDeletedNetwork);
+    removed = CallLocalService(kDeleteNetwork, {c.name, c.identity});
+    if (removed) {
+      log::Info(kDeletedNetwork);
+      c.removed = true;
+    }
   }
-  RemoveFilesOf(c.name);
+  if (!FilesHoldStoredCredential(c.name, stored)) RemoveFilesOf(c.name);
+  return removed;
+}
+
+// Stored connections at the file stem of one that no stored profile names:
+// its files go, so theirs are checked too.
+void AddConnectionsSharingFiles(std::vector<ChangedConnection>& changed, const std::vector<PalvineProfile>& stored,
+                                const std::function<bool(const ChangedConnection&)>& named) {
+  std::vector<ChangedConnection> added;
+  for (const ChangedConnection& c : changed) {
+    if (named(c)) continue;
+    for (const PalvineProfile& p : stored) {
+      for (ProfileConnection& other : ConnectionsOf(p)) {
+        auto same = [&](const ChangedConnection& e) { return e.name == other.name && e.kind == other.kind; };
+        if (!SameStem(other.name, c.name) || std::any_of(changed.begin(), changed.end(), same) ||
+            std::any_of(added.begin(), added.end(), same)) {
+          continue;
+        }
+        added.push_back({std::move(other.name), other.kind, std::move(other.identity), true});
+      }
+    }
+  }
+  changed.insert(changed.end(), added.begin(), added.end());
 }
 
 }  // namespace
@@ -345,48 +409,125 @@ bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& erro
   return ok;
 }
 
-bool InstallNetworkProfileRPC(const PalvineProfile& profile) { return InstallConnections(profile, {}); }
-
-std::vector<std::string> ConnectionNames(const PalvineProfile& profile) {
-  std::vector<std::string> names;
-  if (!WirelessName(profile).empty()) names.push_back(WirelessName(profile));
-  const std::string& wired = profile.MwiredProfile.MorganizationName;
-  if (!wired.empty() && wired != WirelessName(profile)) names.push_back(wired);
-  return names;
+bool InstallNetworkProfileRPC(const PalvineProfile& profile) {
+  // Today's file names stay (installed connections and older data folders
+  // use them), so a connection that would share another's files is refused.
+  if (std::optional<ProfileConnection> other = ConnectionUsingFilesOf(profile)) {
+    std::string_view kind = other->kind == ConnectionKind::Wired ? kWiredKind : kWirelessKind;
+    log::Error(std::string(kFilesOfAnotherConnection) + log::Outside(other->name) + std::string(kind));
+    Changes().notes.push_back(std::string(kFilesOfAnotherConnection) + other->name + std::string(kind));
+    return false;
+  }
+  return InstallConnections(profile, nullptr);
 }
 
-bool NamesConnection(const PalvineProfile& profile, std::string_view name) {
-  auto names = ConnectionNames(profile);
-  return !name.empty() && std::find(names.begin(), names.end(), name) != names.end();
+std::vector<ProfileConnection> ConnectionsOf(const PalvineProfile& profile) {
+  std::vector<ProfileConnection> connections;
+  if (!WirelessName(profile).empty()) {
+    connections.push_back({WirelessName(profile), ConnectionKind::Wireless, WirelessIdentity(profile)});
+  }
+  const WiredConfigData& wired = profile.MwiredProfile;
+  if (!wired.MorganizationName.empty()) {
+    connections.push_back({wired.MorganizationName, ConnectionKind::Wired, wired.MrecommendedIdentity});
+  }
+  return connections;
 }
 
-void BeginConnectionChanges() { Changed().clear(); }
+bool NamesConnection(const PalvineProfile& profile, std::string_view name, ConnectionKind kind) {
+  auto connections = ConnectionsOf(profile);
+  return !name.empty() && std::any_of(connections.begin(), connections.end(), [&](const ProfileConnection& c) {
+           return c.name == name && c.kind == kind;
+         });
+}
+
+std::optional<ProfileConnection> ConnectionUsingFilesOf(const PalvineProfile& profile) {
+  std::optional<ProfileConnection> found;
+  auto own = ConnectionsOf(profile);
+  if (own.empty()) return found;
+  VisitProfiles([&](const std::vector<PalvineProfile>& stored, uint64_t) {
+    for (const PalvineProfile& p : stored) {
+      if (SaveReplaces(p, profile)) continue;
+      for (ProfileConnection& other : ConnectionsOf(p)) {
+        bool shares = std::any_of(own.begin(), own.end(), [&](const ProfileConnection& c) {
+          return SameStem(c.name, other.name) && (c.name != other.name || c.kind != other.kind);
+        });
+        if (shares) {
+          found = std::move(other);
+          return;
+        }
+      }
+    }
+  });
+  return found;
+}
+
+void BeginConnectionChanges() {
+  ConnectionChanges& changes = Changes();
+  changes = {};
+  // An add publishes its final code only after this: nothing may escape.
+  changes.unremovedKnown = Guarded("the connections to remove again", false, [&] {
+    changes.unremoved = ReadUnremovedConnections();
+    for (const UnremovedConnection& u : changes.unremoved) {
+      changes.changed.push_back({u.name, u.kind, u.identity, true});
+    }
+    return true;
+  });
+  if (!changes.unremovedKnown) {
+    changes.changed.clear();
+    changes.unremoved.clear();
+  }
+}
 
 void NoteConnectionsOf(const PalvineProfile& profile) {
-  for (const std::string& name : ConnectionNames(profile)) {
-    bool wired = name != WirelessName(profile);
-    ChangedConnection& c = ChangedEntry(name, wired ? profile.MwiredProfile.MrecommendedIdentity : WirelessIdentity(profile));
+  for (const ProfileConnection& connection : ConnectionsOf(profile)) {
+    ChangedConnection& c = ChangedEntry(connection.name, connection.kind, connection.identity);
     if (!c.removed) c.mayBeInstalled = true;
   }
 }
 
-void ConnectionsFollowStore(std::string& detail) {
-  std::vector<ChangedConnection> changed = std::move(Changed());
-  Changed().clear();
-  if (changed.empty()) return;
+bool ConnectionsFollowStore(std::string& detail) {
+  ConnectionChanges changes = std::move(Changes());
+  Changes() = {};
+  for (const std::string& note : changes.notes) detail.append(note).append("\n");
+  std::vector<ChangedConnection>& changed = changes.changed;
+  if (changed.empty()) return true;
   std::vector<PalvineProfile> stored;
   VisitProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t) { stored = profiles; });
 
-  for (const ChangedConnection& c : changed) {
+  // The stored profile that names the connection and was updated last.
+  auto latestNaming = [&](const ChangedConnection& c) {
     const PalvineProfile* latest = nullptr;
     for (const PalvineProfile& p : stored) {
-      if (NamesConnection(p, c.name) && (latest == nullptr || !p.MupdatedOn.Before(latest->MupdatedOn))) latest = &p;
+      if (NamesConnection(p, c.name, c.kind) && (latest == nullptr || !p.MupdatedOn.Before(latest->MupdatedOn))) {
+        latest = &p;
+      }
     }
+    return latest;
+  };
+  auto named = [&](const ChangedConnection& c) { return latestNaming(c) != nullptr; };
+  AddConnectionsSharingFiles(changed, stored, named);
+  // Removals first: their files go before a connection of the same stem has
+  // its own written.
+  std::stable_partition(changed.begin(), changed.end(), [&](const ChangedConnection& c) { return !named(c); });
+
+  std::vector<UnremovedConnection> unremoved;
+  bool ownRefused = false;
+  auto refused = [&](const ChangedConnection& c) {
+    log::Error(std::string(kConnectionRemovalRefused) + log::Outside(c.name));
+    detail.append(kConnectionRemovalRefused).append(c.name).append("\n");
+    unremoved.push_back({c.name, c.kind, c.identity});
+    ownRefused = ownRefused || c.noted;
+  };
+  for (ChangedConnection& c : changed) {
+    const PalvineProfile* latest = latestNaming(c);
     if (latest == nullptr) {
       if ((c.mayBeInstalled && !c.removed) || DataFileExists(ConnectionFileName(c.name, kUserFileEnding)) ||
           DataFileExists(ConnectionFileName(c.name, kCaFileEnding))) {
-        RemoveConnectionAndFiles(c);
-        log::Info(std::string(kConnectionRemovedUnnamed) + log::Outside(c.name));
+        if (RemoveConnectionAndFiles(c, stored)) {
+          log::Info(std::string(kConnectionRemovedUnnamed) + log::Outside(c.name));
+        } else {
+          refused(c);
+        }
       }
       continue;
     }
@@ -400,28 +541,33 @@ void ConnectionsFollowStore(std::string& detail) {
       removeStaleKey();
       continue;
     }
-    bool wiredOnly = c.name != WirelessName(*latest);
-    if (wiredOnly && GetInterfaceName(false).empty()) continue;  // nothing to install it on
-    if (InstallConnections(*latest, c.name)) {
+    // A wired connection has nothing to be installed on without Ethernet.
+    bool attempted = c.kind == ConnectionKind::Wireless || !GetInterfaceName(false).empty();
+    if (attempted && InstallConnections(*latest, &c)) {
       removeStaleKey();
       log::Info(std::string(kConnectionInstalledAgain) + log::Outside(c.name));
       continue;
     }
-    // The failed installation put its files back: whose credential are they?
-    bool holdsStored = std::any_of(stored.begin(), stored.end(),
-                                   [&](const PalvineProfile& p) { return NamesConnection(p, c.name) && UserFileHolds(c.name, p); });
+    // Not installed now (a failed installation put its files back): whose
+    // credential do they hold?
+    bool holdsStored = FilesHoldStoredCredential(c.name, stored);
     if (!holdsStored) {
       // A deleted organisation's key never stays in use or on disk.
-      RemoveConnectionAndFiles(c);
-      log::Info(std::string(kConnectionRemovedForeign) + log::Outside(c.name));
+      if (RemoveConnectionAndFiles(c, stored)) {
+        log::Info(std::string(kConnectionRemovedForeign) + log::Outside(c.name));
+      } else {
+        refused(c);
+      }
     }
-    if (c.removed || !holdsStored) {
+    if (!holdsStored || (attempted && c.removed)) {
       log::Error(std::string(kProfileWithoutConnection) + log::Outside(c.name));
       detail.append(kProfileWithoutConnection).append(c.name).append("\n");
     }
   }
   for (PalvineProfile& p : stored) WipeSecrets(p);
-  Changed().clear();
+  if (changes.unremovedKnown && unremoved != changes.unremoved) WriteUnremovedConnections(unremoved);
+  Changes() = {};
+  return !ownRefused;
 }
 
 bool removeWirelessNetworkConfig(const PalvineProfile& profile) {
@@ -430,7 +576,7 @@ bool removeWirelessNetworkConfig(const PalvineProfile& profile) {
   const std::string& identity = WirelessIdentity(profile);
   if (!CallLocalService(kDeleteNetwork, {name, identity})) return false;
   log::Info(kDeletedWireless);
-  NoteRemoved(name, identity);
+  NoteRemoved(name, ConnectionKind::Wireless, identity);
   return true;
 }
 
@@ -438,7 +584,7 @@ bool removeWiredNetworkConfig(const PalvineProfile& profile) {
   const WiredConfigData& wired = profile.MwiredProfile;
   if (!CallLocalService(kDeleteNetwork, {wired.MorganizationName, wired.MrecommendedIdentity})) return false;
   log::Info(kDeletedWired);
-  NoteRemoved(wired.MorganizationName, wired.MrecommendedIdentity);
+  NoteRemoved(wired.MorganizationName, ConnectionKind::Wired, wired.MrecommendedIdentity);
   return true;
 }
 

@@ -3,11 +3,13 @@
 // local network service, and the certificate and key files in the data
 // folder that the service reads for them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/data/records.h"
+#include "common/unremoved_connections.h"
 
 namespace palvine {
 
@@ -42,6 +44,15 @@ inline constexpr std::string_view kConnectionRemovedForeign =
     "Connection and files removed, they held no stored profile's credential : ";
 // ERRO, and a line of the operation's detail.
 inline constexpr std::string_view kProfileWithoutConnection = "Stored profile left without its connection : ";
+// ERRO + name, and a line of the operation's detail: a removal the service
+// refused, asked for again by the next profile operation.
+inline constexpr std::string_view kConnectionRemovalRefused = "Connection removal refused by the local service : ";
+// ERRO, and a line of the operation's detail: + the other profile's
+// connection name + its kind.
+inline constexpr std::string_view kFilesOfAnotherConnection =
+    "Connection not installed, its files are those of another stored profile's connection : ";
+inline constexpr std::string_view kWiredKind = " (wired)";
+inline constexpr std::string_view kWirelessKind = " (wireless)";
 // "Error deleting " + file name + " : " + cause.
 inline constexpr std::string_view kErrorDeleting = "Error deleting ";
 inline constexpr std::string_view kErrorDeletingSeparator = " : ";
@@ -77,6 +88,9 @@ bool DeleteCertificatesbySSID(std::string_view connectionName, std::string& erro
 // "-user.pem" file starts with the device certificate. A connection that was
 // not installed leaves the data folder's files of its name as they were: the
 // bytes of files it replaced are written back, files it created are removed.
+// Refused before anything is written when a connection of the profile would
+// use the files of another stored profile's different connection
+// (ConnectionUsingFilesOf): ERRO and a line of the operation's detail name it.
 bool InstallNetworkProfileRPC(const PalvineProfile& profile);
 
 // Asks the service to remove the wireless (Passpoint, else plain) or the
@@ -84,16 +98,32 @@ bool InstallNetworkProfileRPC(const PalvineProfile& profile);
 bool removeWirelessNetworkConfig(const PalvineProfile& profile);
 bool removeWiredNetworkConfig(const PalvineProfile& profile);
 
-// The connection names of a profile: its wireless one (Passpoint before
-// plain) and its wired one, each where it has one.
-std::vector<std::string> ConnectionNames(const PalvineProfile& profile);
-// Whether `name` (not empty) is one of them.
-bool NamesConnection(const PalvineProfile& profile, std::string_view name);
+// One connection of a profile.
+struct ProfileConnection {
+  std::string name;
+  ConnectionKind kind = ConnectionKind::Wireless;
+  std::string identity;
+};
+
+// The connections a profile names: its wireless one (Passpoint before plain)
+// and its wired one, each where its name is not empty. A wired and a wireless
+// connection of one name are two connections.
+std::vector<ProfileConnection> ConnectionsOf(const PalvineProfile& profile);
+// Whether `name` (not empty) of that kind is one of them.
+bool NamesConnection(const PalvineProfile& profile, std::string_view name, ConnectionKind kind);
+
+// The connection of a stored profile that uses the files of one of
+// `profile`'s connections without being that connection (another kind, or
+// another name of the same file stem); stored entries that saving `profile`
+// replaces do not count. Organisations that serve one SSID share its
+// connection, and so its files.
+std::optional<ProfileConnection> ConnectionUsingFilesOf(const PalvineProfile& profile);
 
 // A profile operation (add, refresh, delete) starts with no connection
-// changed. Installations and removals note the names they change; an
-// operation notes further names it must keep in line with the store (those
-// another profile shares, those of an entry it replaces).
+// changed but those an earlier operation could not remove. Installations and
+// removals note the connections they change; an operation notes further ones
+// it must keep in line with the store (those another profile shares, those of
+// an entry it replaces).
 void BeginConnectionChanges();
 void NoteConnectionsOf(const PalvineProfile& profile);
 
@@ -101,11 +131,16 @@ void NoteConnectionsOf(const PalvineProfile& profile);
 // to agree with the store. Installed again, with its files, from the stored
 // profile that names it and was updated last (not when it was not removed and
 // its files already hold that profile's certificate; a key file of the other
-// format at its name goes); removed with its files
-// when no stored profile names it. When the service refuses the installation,
-// files that hold no stored profile's credential go with their connection.
-// Each stored profile left without its connection gets a line in `detail`.
-void ConnectionsFollowStore(std::string& detail);
+// format at its name goes); removed when no stored profile names it. When it
+// cannot be installed (refused, or a wired one without an Ethernet interface)
+// and its files hold no stored profile's credential, it goes too. Files go
+// with a connection unless they hold the credential of a stored profile with
+// a connection of that file stem. A removal the service refuses is kept in
+// the data folder for the next operation. `detail` gains the operation's
+// notes, a line for each refused removal and one for each stored profile
+// left without its connection. False when a connection the operation itself
+// noted is still installed against the store.
+bool ConnectionsFollowStore(std::string& detail);
 
 // Before a refresh installs the profile again: removes the connections of
 // `profile` (the stored profile: the names they were installed with) that

@@ -28,9 +28,9 @@ const std::string& WirelessName(const PalvineProfile& p) {
   return p.MpasspointProfile.Mssid.empty() ? p.MwirelessProfile.Mssid : p.MpasspointProfile.Mssid;
 }
 
-// Whether a stored profile other than `p` names the connection `name`:
-// organisations that serve one SSID share its connection and its files.
-bool NamedByAnotherProfile(const PalvineProfile& p, const std::string& name) {
+// Whether a stored profile other than `p` names the connection `name` of that
+// kind: organisations that serve one SSID share its connection and its files.
+bool NamedByAnotherProfile(const PalvineProfile& p, const std::string& name, ConnectionKind kind) {
   if (name.empty()) return false;
   bool named = false;
   VisitProfiles([&](const std::vector<PalvineProfile>& stored, uint64_t) {
@@ -40,7 +40,7 @@ bool NamedByAnotherProfile(const PalvineProfile& p, const std::string& name) {
         self = true;
         continue;
       }
-      if (NamesConnection(other, name)) named = true;
+      if (NamesConnection(other, name, kind)) named = true;
     }
   });
   return named;
@@ -57,13 +57,13 @@ struct Removal {
 // gone, as every connection of the profile does.
 Removal ConnectionsToRemove(const PalvineProfile& p) {
   Removal removal{HasWired(p), HasWireless(p)};
-  auto keep = [&](bool& remove, const std::string& name) {
-    if (!remove || !NamedByAnotherProfile(p, name)) return;
+  auto keep = [&](bool& remove, const std::string& name, ConnectionKind kind) {
+    if (!remove || !NamedByAnotherProfile(p, name, kind)) return;
     remove = false;
     log::Info(std::string(kConnectionKeptForAnotherProfile) + log::Outside(name));
   };
-  keep(removal.wired, p.MwiredProfile.MorganizationName);
-  keep(removal.wireless, WirelessName(p));
+  keep(removal.wired, p.MwiredProfile.MorganizationName, ConnectionKind::Wired);
+  keep(removal.wireless, WirelessName(p), ConnectionKind::Wireless);
   return removal;
 }
 
@@ -113,8 +113,9 @@ bool RemoveCertificateFiles(const PalvineProfile& p, bool hasWired, bool hasWire
   return lastOk;
 }
 
-// Steps 2 to 4 on the found profile; the step log grows, `result` is set.
-void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
+// Steps 2 to 4 on the found profile, the `occurrence`-th of the stored
+// entries alike to it; the step log grows, `result` is set.
+void DeleteFoundProfile(const PalvineProfile& p, size_t occurrence, std::string& stepLog) {
   DisplayProfileOperationFormat& result = LastOperationResult();
   Removal removal = ConnectionsToRemove(p);
   NoteConnectionsOf(p);
@@ -137,7 +138,7 @@ void DeleteFoundProfile(const PalvineProfile& p, std::string& stepLog) {
   }
 
   stepLog.append(kDeleteStep4);
-  if (DeleteCurrentProfile(p)) {
+  if (DeleteCurrentProfile(p, occurrence)) {
     stepLog.append(kStepDone);
   } else {
     stepLog.append(kStepFailed);
@@ -156,14 +157,16 @@ std::string ProfileDelete(std::string_view index) {
 
   PalvineProfile found;
   std::string message;
-  IndexError lookup = getProfileByStringIndex(index, found, message);
+  size_t occurrence = 0;
+  IndexError lookup = getProfileByStringIndex(index, found, message, &occurrence);
   std::optional<PalvineProfile> profile;
   if (lookup == IndexError::None) {
     stepLog.append(kStepDone);
     profile = found;
     SetCurrentProfile(std::move(found));
-    DeleteFoundProfile(*profile, stepLog);
-    ConnectionsFollowStore(stepLog);
+    DeleteFoundProfile(*profile, occurrence, stepLog);
+    // The deleted profile's connection still installed is no success.
+    if (!ConnectionsFollowStore(stepLog)) result.result = false;
   } else {
     stepLog.append(lookup == IndexError::Range ? kDeleteInvalidIndex : kDeleteErrorParsingIndex);
     result.error = message;

@@ -12,7 +12,8 @@
 
 namespace palvine {
 
-IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, std::string& message) {
+IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, std::string& message,
+                                   size_t* occurrence) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   int64_t index = 0;
@@ -26,7 +27,7 @@ IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, s
   // A profile that another process removed since the list was read fails as
   // a position beyond the list does: acting on whatever stands there now
   // would act on a profile the user did not choose.
-  if (FindListedProfile(index, out) != PositionLookup::Found) {
+  if (FindListedProfile(index, out, occurrence) != PositionLookup::Found) {
     message = kValueOutOfRange;
     return IndexError::Range;
   }

@@ -21,8 +21,9 @@ enum class IndexError { None, Parse, Range };
 // Parses `text` as a signed decimal index, synchronises the store and copies
 // the stored profile there, as FindListedProfile finds it (a profile gone
 // since the list was read is a Range error). `message` holds the error's text
-// on failure.
-IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, std::string& message);
+// on failure; `occurrence` as FindListedProfile gives it.
+IndexError getProfileByStringIndex(std::string_view text, PalvineProfile& out, std::string& message,
+                                   size_t* occurrence = nullptr);
 
 // The names a profile is listed under; `ssid` also names its certificate files.
 std::string ListedFriendlyName(const PalvineProfile& p);

@@ -27,6 +27,9 @@ const PalvineProfile* gInstalled = nullptr;
 bool EnrollAndRemoveOldConnections() {
   if (!DownloadCertificateUsingEST()) return false;
   const PalvineProfile& working = Engine().CurrentProfile;
+  // The installation refuses a profile whose connections would share another
+  // profile's files: the old connections stay as they are.
+  if (ConnectionUsingFilesOf(working)) return true;
   const PalvineProfile& installed = gInstalled != nullptr ? *gInstalled : working;
   NoteConnectionsOf(installed);
   DeleteCurrentNetwork(installed, working);

@@ -119,7 +119,7 @@ TEST_F(ProfileStore, TwoMatchesAreBothReplacedAndDeleteRemovesTheFirst) {
   ASSERT_EQ(GetProfileCount(), 2);
   EXPECT_EQ(GetProfileByIndex(0), GetProfileByIndex(1));
   EXPECT_EQ(GetProfileByIndex(1).MuserInfo.MorganizationName, "same");
-  ASSERT_TRUE(DeleteCurrentProfile(GetProfileByIndex(0)));
+  ASSERT_TRUE(DeleteCurrentProfile(GetProfileByIndex(0), 0));
   EXPECT_EQ(GetProfileCount(), 1);
   EXPECT_TRUE(Contains(log_.Take(), "[INFO]: Removed Profile with detail: same"));
 }
@@ -127,7 +127,7 @@ TEST_F(ProfileStore, TwoMatchesAreBothReplacedAndDeleteRemovesTheFirst) {
 TEST_F(ProfileStore, DeletingTheLastProfileLeavesAnEmptyListInTheFile) {
   SetWorking("https://a/config", "tok-a", "Org A");
   ASSERT_TRUE(SaveCurrentProfile());
-  ASSERT_TRUE(DeleteCurrentProfile(GetProfileByIndex(0)));
+  ASSERT_TRUE(DeleteCurrentProfile(GetProfileByIndex(0), 0));
   EXPECT_EQ(Plaintext(), "[]");
   ResetProfileStoreForTesting();
   EXPECT_EQ(GetProfileCount(), 0);
@@ -165,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusedChange{"DeleteWithoutCriteria", false,
                       [] {
-                        return DeleteCurrentProfile(PalvineProfile());
+                        return DeleteCurrentProfile(PalvineProfile(), 0);
                       },
                       "[ERRO]:No deletion criteria found"},
         RefusedChange{"DeleteOfAProfileNotStored", false,
                       [] {
                         SetWorking("https://missing/config", "t", "Nobody");
-                        return DeleteCurrentProfile(Engine().CurrentProfile);
+                        return DeleteCurrentProfile(Engine().CurrentProfile, 0);
                       },
                       "[ERRO]: Failed finding profile with detail: Nobody"},
         RefusedChange{"RevokeBeforeTheFirstIndex", true, [] { return Lib_RevokeCurrentProfile(-1, true); },

@@ -344,6 +344,13 @@ size_t FindSame(const std::vector<PalvineProfile>& list, const SecureBytes& targ
   return list.size();
 }
 
+// How many entries before `position` are alike to the one there.
+size_t OccurrenceAt(const std::vector<PalvineProfile>& list, size_t position) {
+  SecureBytes target = ComparedForm(list[position]);
+  return static_cast<size_t>(std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(position),
+                                            [&](const PalvineProfile& p) { return ComparedForm(p) == target; }));
+}
+
 // The caller holds storeFileMutex: `before` became `after` in the store.
 void FollowOwnChangeLocked(StoreState& state, const PalvineProfile* before, const PalvineProfile* after) {
   if (!state.listedProfiles) return;
@@ -380,13 +387,9 @@ PositionLookup FindListedLocked(StoreState& state, int64_t index, size_t& positi
   }
   const auto& listed = *state.listedProfiles;
   if (index < 0 || index >= static_cast<int64_t>(listed.size())) return PositionLookup::OutOfRange;
-  SecureBytes target = ComparedForm(listed[static_cast<size_t>(index)]);
   // Equal entries are told apart by their order.
-  size_t occurrence = 0;
-  for (int64_t i = 0; i < index; ++i) {
-    if (ComparedForm(listed[static_cast<size_t>(i)]) == target) ++occurrence;
-  }
-  position = FindSame(stored, target, occurrence);
+  position = FindSame(stored, ComparedForm(listed[static_cast<size_t>(index)]),
+                      OccurrenceAt(listed, static_cast<size_t>(index)));
   if (position == stored.size()) {
     log::Warn(std::string(kListChanged) + std::to_string(index));
     return PositionLookup::Changed;
@@ -492,13 +495,15 @@ bool SaveReplaces(const PalvineProfile& stored, const PalvineProfile& current) {
 
 bool SameStoredProfile(const PalvineProfile& a, const PalvineProfile& b) { return ComparedForm(a) == ComparedForm(b); }
 
-PositionLookup FindListedProfile(int64_t index, PalvineProfile& out) {
+PositionLookup FindListedProfile(int64_t index, PalvineProfile& out, size_t* occurrence) {
   StoreState& state = Store();
   std::lock_guard guard(state.storeFileMutex);
   SyncLocked(state);
   size_t position = 0;
   PositionLookup lookup = FindListedLocked(state, index, position);
-  if (lookup == PositionLookup::Found) out = state.savedProfiles[position];
+  if (lookup != PositionLookup::Found) return lookup;
+  out = state.savedProfiles[position];
+  if (occurrence != nullptr) *occurrence = OccurrenceAt(state.savedProfiles, position);
   return lookup;
 }
 
@@ -544,7 +549,7 @@ bool SaveCurrentProfile() {
   return true;
 }
 
-bool DeleteCurrentProfile(const PalvineProfile& entry) {
+bool DeleteCurrentProfile(const PalvineProfile& entry, size_t occurrence) {
   if (entry.MconfigEndPointUrl.empty()) {
     log::Error(kNoDeletionCriteria);
     return false;
@@ -559,7 +564,7 @@ bool DeleteCurrentProfile(const PalvineProfile& entry) {
   }
   const std::string& organization = entry.MuserInfo.MorganizationName;
   auto& list = state.savedProfiles;
-  size_t position = FindSame(list, ComparedForm(entry), 0);
+  size_t position = FindSame(list, ComparedForm(entry), occurrence);
   if (position == list.size()) {
     log::Error(Str(kFailedFindingProfile, log::Outside(organization)));
     return false;

@@ -76,8 +76,10 @@ bool SameStoredProfile(const PalvineProfile& a, const PalvineProfile& b);
 enum class PositionLookup { Found, OutOfRange, Changed };
 // The stored profile that the remembered list holds at `index`, found in the
 // store as it stands now, wherever it stands; Changed when it is gone. A
-// process that has not listed yet names the store as it stands.
-PositionLookup FindListedProfile(int64_t index, PalvineProfile& out);
+// process that has not listed yet names the store as it stands. `occurrence`
+// tells it from the entries alike to it (SameStoredProfile): how many of
+// them stand before it.
+PositionLookup FindListedProfile(int64_t index, PalvineProfile& out, size_t* occurrence = nullptr);
 
 // Whether saving `current` replaces the stored entry `stored`: one of its
 // configuration URL or access token.
@@ -87,8 +89,9 @@ bool SaveReplaces(const PalvineProfile& stored, const PalvineProfile& current);
 // URL or access token (SaveReplaces), else as a new entry. A replaced entry takes the
 // configuration URL the service named unless another stored profile holds it.
 bool SaveCurrentProfile();
-// Removes `stored`, the very entry (SameStoredProfile) an operation found.
-bool DeleteCurrentProfile(const PalvineProfile& stored);
+// Removes the very entry an operation found: the `occurrence`-th (0 the
+// first) of the stored entries alike to `stored` (SameStoredProfile).
+bool DeleteCurrentProfile(const PalvineProfile& stored, size_t occurrence);
 // Sets or clears the revoked mark of the profile at `index` (as
 // FindListedProfile finds it) and saves the store.
 bool RevokeCurrentProfile(int64_t index, bool revoked);
