@@ -741,5 +741,88 @@ TEST(ProfileAdd, LeavesNoConnectionThatNoStoredProfileNames) {
   }
 }
 
+// Two different connections never share files: a wired connection and
+// another profile's wireless one of the same name would both read one set,
+// and so would two names of one file stem. The add that would is refused
+// before anything is written or installed; the stored profile keeps its
+// files, and its delete takes everything along.
+TEST(ProfileAdd, AConnectionThatWouldUseAnotherProfilesFilesIsRefused) {
+  struct Organisation {
+    const char* name;
+    const char* ssid;
+    const char* identity;
+    bool derivedWired;  // a wired connection named after the organisation
+  };
+  const Organisation wiredCampus{"Campus", "CampusAir", "alice@campus.test", true};
+  const Organisation ssidCampus{"Second Org", "Campus", "bob@second.test", false};
+  const Organisation slashed{"Slash Org", "Guest/Staff", "carol@slash.test", false};
+  const Organisation escaped{"Escape Org", "Guest%2FStaff", "dan@escape.test", false};
+  struct Case {
+    const char* what;
+    Organisation first, second;
+    bool ethernet;
+    const char* other;  // how the refusal names the first one's connection
+  } cases[] = {
+      {"an SSID of another's wired name", wiredCampus, ssidCampus, true, "Campus (wired)"},
+      {"an SSID of another's wired name, no Ethernet", wiredCampus, ssidCampus, false, "Campus (wired)"},
+      {"a wired name of another's SSID", ssidCampus, wiredCampus, true, "Campus (wireless)"},
+      {"a wired name of another's SSID, no Ethernet", ssidCampus, wiredCampus, false, "Campus (wireless)"},
+      {"an SSID of another's file stem", slashed, escaped, true, "Guest/Staff (wireless)"},
+      {"an SSID of another's file stem, the other way", escaped, slashed, true, "Guest%2FStaff (wireless)"},
+  };
+  auto scenario = [](const Organisation& o, const char* token) {
+    nlohmann::json s = test::OrganisationScenario(o.name, o.ssid, o.identity, token);
+    s["wireless"]["json"]["dual_wired_network"] = o.derivedWired;
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProvisioningWorld world({.scenario = scenario(c.first, "access-token-1").dump(), .ethernet = c.ethernet});
+    test::ProvisioningService second(scenario(c.second, "access-token-2").dump());
+    ASSERT_TRUE(second.Running()) << second.StartError();
+    test::TrustEvery trust(world.Home(), {&world.service(), &second});
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    std::map<std::string, std::string> files;
+    for (const auto& name : world.ConnectionFiles()) files[name] = test::ReadFile(world.DataFile(name));
+    const std::string store = test::ReadFile(world.DataFile(kStoreFileName));
+    size_t callsBefore = world.netService().Journal().size();
+    world.TakeLog();
+
+    EXPECT_EQ(test::AddProfileNow(world.Link("one-time-token-2", second.Url("/config"))), -79);
+
+    const std::string refusal =
+        std::string("Connection not installed, its files are those of another stored profile's connection : ") +
+        c.other;
+    std::string detail = test::StatusRecord()["detail"];
+    EXPECT_TRUE(detail.ends_with(std::string(kAddStep7) + "Failed\n" + refusal + "\n")) << detail;
+    auto log = world.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "[ERRO]:" + refusal), log.end());
+    EXPECT_EQ(world.netService().Journal().size(), callsBefore);
+    EXPECT_EQ(test::ReadFile(world.DataFile(kStoreFileName)), store);
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files) {
+      names.push_back(name);
+      EXPECT_EQ(test::ReadFile(world.DataFile(name)), bytes) << name;
+    }
+    EXPECT_EQ(world.ConnectionFiles(), names);
+    ASSERT_EQ(Lib_ProfileCount(), 1);
+    PalvineProfile first = GetProfileByIndex(0);
+    std::string why;
+    EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), c.first.ssid, first, why)) << why;
+
+    // The first profile's delete takes its own connections and files.
+    callsBefore = world.netService().Journal().size();
+    EXPECT_EQ(test::DeleteProfile(0)["result"], true);
+    auto calls = world.netService().Journal();
+    std::vector<std::vector<std::string>> removed;
+    for (size_t i = callsBefore; i < calls.size(); ++i) removed.push_back(calls[i].params);
+    std::vector<std::vector<std::string>> expected;
+    if (c.first.derivedWired) expected.push_back({c.first.name, c.first.identity});
+    expected.push_back({c.first.ssid, c.first.identity});
+    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(world.ConnectionFiles(), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace palvine

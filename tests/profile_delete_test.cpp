@@ -4,9 +4,13 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +55,14 @@ json Wireless(std::string ssid, bool dualWired) {
             {"recommended_identity", kIdentity}, {"username", "alice"}, {"server_trust_ca", "{ca_pem}"},
             {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"}, {"dual_wired_network", dualWired}}}};
 }
+
+// An organisation that enrolls an RSA key: its key file holds the profile's
+// key text as stored, so a copy left anywhere shows.
+const json kRsaKeys = {{"csrattrs",
+                        {{"est",
+                          {{"asn1",
+                            {"seq", {"seq", {"oid", "1.2.840.113549.1.1.1"}, {"set", {"int", 2048}}},
+                             {"oid", "1.2.840.113549.1.1.11"}}}}}}}};
 
 // The certificate and key files in the data folder, sorted.
 Strings FilesOf(std::initializer_list<std::string> connections) {
@@ -205,11 +217,6 @@ TEST(ProfileDelete, RefusedWirelessRemovalKeepsEverything) {
 // key (a "-key.p12" file), so a key file of the deleted one left beside the
 // other's shows too.
 TEST(ProfileDelete, ASharedConnectionCarriesTheRemainingProfilesCredential) {
-  const json rsaKeys = {{"csrattrs",
-                         {{"est",
-                           {{"asn1",
-                             {"seq", {"seq", {"oid", "1.2.840.113549.1.1.1"}, {"set", {"int", 2048}}},
-                              {"oid", "1.2.840.113549.1.1.11"}}}}}}}};
   struct Case {
     const char* what;
     bool firstAddedFirst;
@@ -222,7 +229,7 @@ TEST(ProfileDelete, ASharedConnectionCarriesTheRemainingProfilesCredential) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProvisioningWorld world({.scenario = rsaKeys.dump()});
+    ProvisioningWorld world({.scenario = kRsaKeys.dump()});
     test::ProvisioningService second(
         test::OrganisationScenario("Second Org", "TestWireless", "bob@second.test", "access-token-2").dump());
     ASSERT_TRUE(second.Running()) << second.StartError();
@@ -305,42 +312,55 @@ TEST(ProfileDelete, ASharedConnectionCarriesTheRemainingProfilesCredential) {
 // When the remaining profile's connection cannot be installed again, the
 // deleted profile's credential still goes: the connection and its files are
 // removed, and the result and a level 2 line say the remaining profile is
-// left without its connection.
+// left without its connection. When the service refuses that removal too,
+// the files go all the same, and the delete says the removal was refused and
+// is no success.
 TEST(ProfileDelete, ARefusedReinstallKeepsNothingOfTheDeletedProfile) {
-  ProvisioningWorld world;
-  test::ProvisioningService second(
-      test::OrganisationScenario("Second Org", "TestWireless", "bob@second.test", "access-token-2").dump());
-  ASSERT_TRUE(second.Running()) << second.StartError();
-  test::TrustEvery trust(world.Home(), {&world.service(), &second});
-  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
-  ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-2", second.Url("/config"))), 100);
-  const std::string deletedKey = test::ReadFile(world.DataFile("TestWireless-key.p12"));
-  ASSERT_FALSE(deletedKey.empty());
-  ASSERT_EQ(test::ProfileListDocument()["profiles"][1]["organization"], "Second Org");
-  world.netService().SetScenario(R"({"add_network_connection": {"error": "refused"}})");
-  world.TakeLog();
-  size_t callsBefore = world.netService().Journal().size();
+  for (bool removalRefused : {false, true}) {
+    SCOPED_TRACE(removalRefused ? "the removal refused too" : "the removal done");
+    ProvisioningWorld world;
+    test::ProvisioningService second(
+        test::OrganisationScenario("Second Org", "TestWireless", "bob@second.test", "access-token-2").dump());
+    ASSERT_TRUE(second.Running()) << second.StartError();
+    test::TrustEvery trust(world.Home(), {&world.service(), &second});
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    ASSERT_EQ(test::AddProfileNow(world.Link("one-time-token-2", second.Url("/config"))), 100);
+    const std::string deletedKey = test::ReadFile(world.DataFile("TestWireless-key.p12"));
+    ASSERT_FALSE(deletedKey.empty());
+    ASSERT_EQ(test::ProfileListDocument()["profiles"][1]["organization"], "Second Org");
+    world.netService().SetScenario(removalRefused
+                                       ? R"({"add_network_connection": {"error": "refused"},
+                                            "delete_network": {"error": "refused"}})"
+                                       : R"({"add_network_connection": {"error": "refused"}})");
+    world.TakeLog();
+    size_t callsBefore = world.netService().Journal().size();
 
-  json document = test::DeleteProfile(1);
+    json document = test::DeleteProfile(1);
 
-  const std::string leftWithout = "Stored profile left without its connection : ";
-  EXPECT_EQ(document,
-            (json{{"result", true}, {"detail", SuccessLog() + leftWithout + "TestWireless\n"}, {"error", nullptr}}));
-  ASSERT_EQ(Lib_ProfileCount(), 1);
-  EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["organization"], "Test Organisation");
-  auto calls = world.netService().Journal();
-  calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].method, kAddNetworkConnection);
-  EXPECT_EQ(calls[0].params.at(1), kIdentity);
-  EXPECT_EQ(calls[1].method, kDeleteNetwork);
-  EXPECT_EQ(calls[1].params, (Strings{"TestWireless", "bob@second.test"}));
-  EXPECT_EQ(world.ConnectionFiles(), Strings{});
-  EXPECT_EQ(test::FilesHolding(world.DataFile(""), deletedKey), Strings{});
-  auto log = world.TakeLog();
-  const std::string removed = "Connection and files removed, they held no stored profile's credential : ";
-  EXPECT_NE(std::find(log.begin(), log.end(), Info(removed, "TestWireless")), log.end());
-  EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout, "TestWireless")), log.end());
+    const std::string leftWithout = "Stored profile left without its connection : ";
+    const std::string refusal = "Connection removal refused by the local service : ";
+    EXPECT_EQ(document, (json{{"result", !removalRefused},
+                              {"detail", SuccessLog() + (removalRefused ? refusal + "TestWireless\n" : "") +
+                                             leftWithout + "TestWireless\n"},
+                              {"error", nullptr}}));
+    ASSERT_EQ(Lib_ProfileCount(), 1);
+    EXPECT_EQ(test::ProfileListDocument()["profiles"][0]["organization"], "Test Organisation");
+    auto calls = world.netService().Journal();
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].method, kAddNetworkConnection);
+    EXPECT_EQ(calls[0].params.at(1), kIdentity);
+    EXPECT_EQ(calls[1].method, kDeleteNetwork);
+    EXPECT_EQ(calls[1].params, (Strings{"TestWireless", "bob@second.test"}));
+    EXPECT_EQ(world.ConnectionFiles(), Strings{});
+    EXPECT_EQ(test::FilesHolding(world.DataFile(""), deletedKey), Strings{});
+    auto log = world.TakeLog();
+    const std::string removed = "Connection and files removed, they held no stored profile's credential : ";
+    EXPECT_EQ(std::count(log.begin(), log.end(), Info(removed, "TestWireless")), removalRefused ? 0 : 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), test::Erro(refusal, "TestWireless")), removalRefused ? 1 : 0);
+    EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout, "TestWireless")), log.end());
+    EXPECT_EQ(test::FileExists(world.DataFile("unremoved-connections.json")), removalRefused);
+  }
 }
 
 // A service may name another organisation's configuration URL as its own
@@ -480,6 +500,222 @@ TEST(ProfileDelete, ParseErrorText) {
   json document = json::parse(ProfileDelete("1x"));
   EXPECT_EQ(document["detail"], std::string(kDeleteStep0) + std::string(kDeleteErrorParsingIndex));
   EXPECT_EQ(document["error"], json::object());
+}
+
+// Two organisations on their own test services, both enrolling RSA keys.
+struct TwoOrganisations {
+  explicit TwoOrganisations(const json& first, const json& second, bool ethernet = true)
+      : world({.scenario = Merged(first).dump(), .ethernet = ethernet}), other(Merged(second).dump()) {
+    if (!other.Running()) throw std::runtime_error("second service: " + other.StartError());
+    trust = std::make_unique<test::TrustEvery>(world.Home(), std::vector<const test::ProvisioningService*>{
+                                                                 &world.service(), &other});
+  }
+  static json Merged(json scenario) {
+    scenario.update(kRsaKeys);
+    return scenario;
+  }
+  std::string FirstLink() const { return world.Link(); }
+  std::string SecondLink() const { return world.Link("one-time-token-2", other.Url("/config")); }
+  // The listed position of the organisation's profile.
+  static int64_t PositionOf(const std::string& organisation) {
+    json listed = test::ProfileListDocument();
+    for (const auto& p : listed["profiles"]) {
+      if (p["organization"] == organisation) return p["index"];
+    }
+    return -1;
+  }
+  // The service's calls since `from`, each as its method and parameters
+  // up to the identity.
+  Strings CallsSince(size_t from) {
+    Strings calls;
+    auto journal = world.netService().Journal();
+    for (size_t i = from; i < journal.size(); ++i) {
+      calls.push_back(journal[i].method + " " + journal[i].params.at(0) + " " + journal[i].params.at(1));
+    }
+    return calls;
+  }
+
+  ProvisioningWorld world;
+  test::ProvisioningService other;
+  std::unique_ptr<test::TrustEvery> trust;
+};
+
+json WiredOnly(const std::string& organisation, const std::string& identity, const std::string& accessToken) {
+  return {{"token", {{"json", {{"access_token", accessToken}}}}},
+          {"config", test::ConfigAnswer({{"wireless_endpoint", ""}, {"wired_endpoint", "{base}/wired"}})},
+          {"wired",
+           {{"json",
+             {{"organization_name", organisation}, {"auth_method", "EAP-TLS"}, {"recommended_identity", identity},
+              {"username", "user"}, {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"},
+              {"est_token", "est-token-1"}}}}}};
+}
+
+// A data folder from before connections were told apart by kind can hold the
+// wired connection "Campus" of one organisation and the wireless network
+// "Campus" of another, both on one set of files (the one installed last
+// wrote them). Deleting either profile removes its own connection with its
+// identity and leaves its key in no file; the other connection gets its own
+// profile's files back, or, when it cannot be installed now (wired, no
+// Ethernet), goes too and its profile is named as left without it.
+TEST(ProfileDelete, ConnectionsOfOneNameAndTwoKindsGoEachWithItsOwnProfile) {
+  struct Case {
+    const char* what;
+    bool deleteWired;
+    bool ethernet;
+  } cases[] = {
+      {"the wireless profile deleted", false, true},
+      {"the wireless profile deleted, no Ethernet", false, false},
+      {"the wired profile deleted", true, true},
+      {"the wired profile deleted, no Ethernet", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json wiredCampus = test::OrganisationScenario("Campus", "CampusAir", "alice@campus.test", "access-token-1");
+    wiredCampus["wireless"]["json"]["dual_wired_network"] = true;
+    TwoOrganisations organisations(
+        wiredCampus, test::OrganisationScenario("Second Org", "CampusB", "bob@second.test", "access-token-2"));
+    ProvisioningWorld& world = organisations.world;
+    ASSERT_EQ(test::AddProfileNow(organisations.FirstLink()), 100);
+    ASSERT_EQ(test::AddProfileNow(organisations.SecondLink()), 100);
+    // As an earlier version left it: the second organisation's network
+    // "Campus", installed last, over the files of the wired "Campus".
+    auto stored = test::StoredProfilesIn(world.DataFile(kStoreFileName));
+    ASSERT_EQ(stored.size(), 2u);
+    stored[1].MwirelessProfile.Mssid = "Campus";
+    test::WriteStoredProfiles(world.DataFile(kStoreFileName), stored);
+    ResetProfileStoreForTesting();
+    for (auto ending : {kCaFileEnding, kUserFileEnding, kKeyPemFileEnding}) {
+      ASSERT_EQ(::rename(world.DataFile("CampusB" + std::string(ending)).c_str(),
+                         world.DataFile("Campus" + std::string(ending)).c_str()),
+                0);
+    }
+    if (!c.ethernet) world.bus().KeepOnlyDevices({"wlan0"});
+    const PalvineProfile& deleted = stored[c.deleteWired ? 0 : 1];
+    const PalvineProfile& remaining = stored[c.deleteWired ? 1 : 0];
+    // A wireless connection can always be installed again, a wired one only
+    // with Ethernet.
+    const bool reinstalled = c.deleteWired || c.ethernet;
+    size_t callsBefore = world.netService().Journal().size();
+    world.TakeLog();
+
+    json document = test::DeleteProfile(organisations.PositionOf(deleted.MuserInfo.MorganizationName));
+
+    const std::string leftWithout = "Stored profile left without its connection : Campus\n";
+    EXPECT_EQ(document["result"], true);
+    EXPECT_EQ(document["detail"], SuccessLog() + (reinstalled ? "" : leftWithout));
+    Strings calls = organisations.CallsSince(callsBefore);
+    Strings expected;
+    if (c.deleteWired) {
+      expected = {"delete_network Campus alice@campus.test", "delete_network CampusAir alice@campus.test",
+                  "add_network_connection Campus bob@second.test"};
+    } else if (c.ethernet) {
+      expected = {"delete_network Campus bob@second.test", "add_wired_network_connection Campus alice@campus.test"};
+    } else {
+      expected = {"delete_network Campus bob@second.test", "delete_network Campus alice@campus.test"};
+    }
+    EXPECT_EQ(calls, expected);
+    auto left = test::StoredProfilesIn(world.DataFile(kStoreFileName));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].MuserInfo.MorganizationName, remaining.MuserInfo.MorganizationName);
+    std::string why;
+    if (reinstalled) {
+      EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), "Campus", remaining, why)) << why;
+    } else {
+      EXPECT_FALSE(test::FileExists(world.DataFile("Campus-user.pem")));
+    }
+    EXPECT_EQ(test::FilesHolding(world.DataFile(""), deleted.McertPrivatePEM.text()), Strings{});
+  }
+}
+
+// Two wired-only organisations share the wired connection "Campus"; the one
+// installed last is deleted once the machine lost its Ethernet interface
+// (undocked). Its connection goes and its key is in no file, although the
+// remaining profile's connection cannot be installed now: that profile is
+// named as left without it. When the service refuses the removal, the delete
+// says so and is no success, and the next profile operation asks again.
+TEST(ProfileDelete, AnUndockedDeleteLeavesNothingOfTheDeletedProfile) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the removal refused" : "the removal done");
+    TwoOrganisations organisations(WiredOnly("Campus", "alice@campus.test", "access-token-1"),
+                                   WiredOnly("Campus", "bob@second.test", "access-token-2"));
+    ProvisioningWorld& world = organisations.world;
+    ASSERT_EQ(test::AddProfileNow(organisations.FirstLink()), 100);
+    ASSERT_EQ(test::AddProfileNow(organisations.SecondLink()), 100);
+    auto stored = test::StoredProfilesIn(world.DataFile(kStoreFileName));
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string deletedKey(stored[1].McertPrivatePEM.text());
+    ASSERT_FALSE(test::FilesHolding(world.DataFile(""), deletedKey).empty());
+    world.bus().KeepOnlyDevices({"wlan0"});
+    if (refused) world.netService().SetScenario(R"({"delete_network": {"error": "refused"}})");
+    size_t callsBefore = world.netService().Journal().size();
+    world.TakeLog();
+
+    json document = test::DeleteProfile(1);
+
+    const std::string leftWithout = "Stored profile left without its connection : Campus\n";
+    const std::string refusal = "Connection removal refused by the local service : Campus\n";
+    EXPECT_EQ(document["result"], !refused);
+    EXPECT_EQ(document["detail"], SuccessLog() + (refused ? refusal : "") + leftWithout);
+    EXPECT_EQ(organisations.CallsSince(callsBefore), Strings{"delete_network Campus bob@second.test"});
+    ASSERT_EQ(Lib_ProfileCount(), 1);
+    EXPECT_EQ(world.ConnectionFiles(), Strings{});
+    EXPECT_EQ(test::FilesHolding(world.DataFile(""), deletedKey), Strings{});
+    auto log = world.TakeLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), test::Erro(leftWithout.substr(0, leftWithout.size() - 1))),
+              log.end());
+    const std::string removed = "Connection and files removed, they held no stored profile's credential : Campus";
+    EXPECT_EQ(std::count(log.begin(), log.end(), test::Info(removed)), refused ? 0 : 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), test::Erro(refusal.substr(0, refusal.size() - 1))),
+              refused ? 1 : 0);
+    EXPECT_EQ(test::FileExists(world.DataFile("unremoved-connections.json")), refused);
+    if (!refused) continue;
+    // Kept beside the store, owner-only, until a later operation removes it.
+    struct stat info {};
+    ASSERT_EQ(::stat(world.DataFile("unremoved-connections.json").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(json::parse(test::ReadFile(world.DataFile("unremoved-connections.json"))),
+              json::parse(R"([{"name": "Campus", "kind": "wired", "identity": "bob@second.test"}])"));
+
+    // Any next profile operation, here an add whose link does not parse.
+    world.netService().SetScenario("{}");
+    callsBefore = world.netService().Journal().size();
+    EXPECT_EQ(test::AddProfileNow("selvodp://provision?nothing=here"), -9);
+    EXPECT_EQ(organisations.CallsSince(callsBefore), Strings{"delete_network Campus bob@second.test"});
+    EXPECT_FALSE(test::FileExists(world.DataFile("unremoved-connections.json")));
+    log = world.TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), test::Info(removed)), 1);
+    std::string detail = test::StatusRecord()["detail"];
+    EXPECT_EQ(detail.find(refusal), std::string::npos) << detail;
+  }
+}
+
+// Two stored entries alike in everything but the revoked mark are told apart
+// by their order: the delete removes the one at the position given, and the
+// connection both name stays with the other.
+TEST(ProfileDelete, TheEntryAtThePositionIsTheOneRemoved) {
+  for (int64_t position : {0, 1}) {
+    SCOPED_TRACE(position);
+    ProvisioningWorld world;
+    ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+    auto stored = test::StoredProfilesIn(world.DataFile(kStoreFileName));
+    ASSERT_EQ(stored.size(), 1u);
+    stored.push_back(stored[0]);
+    stored[1].MIsRevoked = true;
+    test::WriteStoredProfiles(world.DataFile(kStoreFileName), stored);
+    ResetProfileStoreForTesting();
+    json listed = test::ProfileListDocument();
+    ASSERT_EQ(listed["count"], 2);
+    size_t callsBefore = world.netService().Journal().size();
+
+    EXPECT_EQ(test::DeleteProfile(position)["result"], true);
+
+    auto left = test::StoredProfilesIn(world.DataFile(kStoreFileName));
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].MIsRevoked, position == 0);
+    EXPECT_EQ(world.netService().Journal().size(), callsBefore);
+    std::string why;
+    EXPECT_TRUE(test::ConnectionFilesCarry(world.DataFile(""), "TestWireless", left[0], why)) << why;
+  }
 }
 
 }  // namespace

@@ -385,5 +385,73 @@ TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
   }
 }
 
+// A refresh after the organisation renamed its network: the service refuses
+// to remove the old connection, first when the refresh clears it, then when
+// the connections follow the store. The refresh itself succeeds, but its log
+// and detail say the removal was refused, and the connection is kept beside
+// the store until the next profile operation removes it.
+TEST(ProfileRefresh, ARefusedRemovalOfTheOldConnectionIsReportedAndTriedAgain) {
+  auto wireless = [](const std::string& ssid) {
+    return json{{"wireless",
+                 {{"json",
+                   {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
+                    {"recommended_identity", "alice@example.test"}, {"username", "alice"},
+                    {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"},
+                    {"dual_wired_network", false}}}}}};
+  };
+  ProvisioningWorld world({.scenario = wireless("OldNet").dump()});
+  ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
+  world.service().SetScenario(wireless("NewNet").dump());
+  world.netService().SetScenario(R"({"delete_network": {"error": "refused"}})");
+  world.TakeLog();
+  size_t callsBefore = world.netService().Journal().size();
+
+  Lib_ProfileRefresh(0);
+
+  EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+  const std::string refusal = "Connection removal refused by the local service : OldNet";
+  std::string detail = test::StatusRecord()["detail"];
+  EXPECT_TRUE(detail.ends_with("Done\n" + refusal + "\n")) << detail;
+  auto log = world.TakeLog();
+  EXPECT_NE(std::find(log.begin(), log.end(), "[ERRO]:" + refusal), log.end());
+  EXPECT_EQ(std::find(log.begin(), log.end(), test::Info("Connection removed, no stored profile names it : ", "OldNet")),
+            log.end());
+  auto old = test::CallsNaming(world.netService().Journal(), "OldNet");
+  ASSERT_FALSE(old.empty());
+  EXPECT_EQ(old.back().method, kDeleteNetwork);
+  EXPECT_GT(world.netService().Journal().size(), callsBefore);
+  // No stored profile names the old connection: its files go all the same.
+  EXPECT_EQ(world.ConnectionFiles(), FilesOf("NewNet"));
+  EXPECT_EQ(json::parse(test::ReadFile(world.DataFile("unremoved-connections.json"))),
+            json::parse(R"([{"name": "OldNet", "kind": "wireless", "identity": "alice@example.test"}])"));
+
+  // The next operation, the service accepting, removes it; the one after
+  // that asks nothing more of it.
+  world.netService().SetScenario("{}");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    callsBefore = world.netService().Journal().size();
+    Lib_ProfileRefresh(0);
+    EXPECT_EQ(Lib_ProfileAddStatusPercent(), 100);
+    auto calls = world.netService().Journal();
+    calls.erase(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(callsBefore));
+    auto named = test::CallsNaming(calls, "OldNet");
+    if (round == 0) {
+      ASSERT_EQ(named.size(), 1u);
+      EXPECT_EQ(named[0].method, kDeleteNetwork);
+      EXPECT_EQ(named[0].params, (std::vector<std::string>{"OldNet", "alice@example.test"}));
+      log = world.TakeLog();
+      EXPECT_NE(std::find(log.begin(), log.end(),
+                          test::Info("Connection removed, no stored profile names it : ", "OldNet")),
+                log.end());
+    } else {
+      EXPECT_TRUE(named.empty());
+    }
+    EXPECT_FALSE(test::FileExists(world.DataFile("unremoved-connections.json")));
+    detail = test::StatusRecord()["detail"];
+    EXPECT_EQ(detail.find(refusal), std::string::npos) << detail;
+  }
+}
+
 }  // namespace
 }  // namespace palvine

@@ -111,12 +111,21 @@ void SystemBusMock::AddDeviceProperty(std::string_view path, std::string_view na
   Check(r, error, "AddProperty");
 }
 
-void SystemBusMock::DelayGetDevices(int seconds) {
+void SystemBusMock::AnswerGetDevicesWith(const std::string& code) {
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  std::string code = "import time; time.sleep(" + std::to_string(seconds) + "); ret = []";
   int r = sd_bus_call_method(bus_, kNmName, "/org/freedesktop/NetworkManager", kMockInterface, "AddMethod", &error,
                              nullptr, "sssss", kNmName, "GetDevices", "", "ao", code.c_str());
   Check(r, error, "AddMethod");
+}
+
+void SystemBusMock::DelayGetDevices(int seconds) {
+  AnswerGetDevicesWith("import time; time.sleep(" + std::to_string(seconds) + "); ret = []");
+}
+
+void SystemBusMock::KeepOnlyDevices(const std::vector<std::string>& names) {
+  std::string code = "ret = [";
+  for (const std::string& name : names) code += "'" + std::string(kDevicesPath) + name + "', ";
+  AnswerGetDevicesWith(code + "]");
 }
 
 std::string SystemBusMock::AddDeviceWithTextType(std::string_view name, std::string_view type) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/peer_process.h"
 #include "tests/support/test_support.h"
@@ -37,11 +38,16 @@ class SystemBusMock {
   // NetworkManager's GetDevices answers only after `seconds` (the mock is
   // busy all that time).
   void DelayGetDevices(int seconds);
+  // From now on GetDevices lists only the devices named (as the Add…Device
+  // calls named them): the others were unplugged.
+  void KeepOnlyDevices(const std::vector<std::string>& names);
   // A device whose DeviceType is the string `type` instead of a uint32.
   std::string AddDeviceWithTextType(std::string_view name, std::string_view type);
 
  private:
   std::string CallAdd(const char* method, std::string_view name, std::string_view interface);
+  // GetDevices runs this Python code (which sets `ret`) from now on.
+  void AnswerGetDevicesWith(const std::string& code);
 
   TempDir dir_;
   PeerProcess daemon_;

@@ -5,9 +5,11 @@
 #include <openssl/x509.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "common/network_connections.h"
 #include "common/utilities/encryption.h"
+#include "common/utilities/file_io.h"
 #include "common/utilities/openssl_ptr.h"
 #include "tests/support/test_support.h"
 
@@ -42,6 +44,15 @@ std::vector<PalvineProfile> StoredProfilesIn(const std::string& storePath) {
   if (!encryption::DecryptBytesWithSecureGPG(ToSecureBytes(ReadFile(storePath)), plain, error)) return profiles;
   if (!FromJsonText(AsText(plain), profiles, error)) profiles.clear();
   return profiles;
+}
+
+void WriteStoredProfiles(const std::string& storePath, const std::vector<PalvineProfile>& profiles) {
+  SecureBytes encrypted;
+  std::string error;
+  if (!encryption::EncryptBytesWithSecureGPG(ToSecureBytes(ToJsonText(profiles)), encrypted, error) ||
+      !WriteFileAtomically(storePath, encrypted, 0600, error)) {
+    throw std::runtime_error("store not written: " + error);
+  }
 }
 
 std::vector<std::string> FilesHolding(const std::string& folder, std::string_view bytes) {

@@ -34,6 +34,9 @@ class TrustEvery {
 
 // The profiles in a store file, decrypted with the storage key of $HOME.
 std::vector<PalvineProfile> StoredProfilesIn(const std::string& storePath);
+// Writes them as the store file, encrypted as the engine does (a data folder
+// left by an earlier version, say).
+void WriteStoredProfiles(const std::string& storePath, const std::vector<PalvineProfile>& profiles);
 
 // The regular files under `folder` (at any depth) holding `bytes`.
 std::vector<std::string> FilesHolding(const std::string& folder, std::string_view bytes);
