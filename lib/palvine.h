@@ -151,11 +151,14 @@ int64_t Lib_ProfileGetFailedUrl(char** out);
 int64_t Lib_ProfileAddStatusDetail(char** out);
 
 /* Deletes the stored profile at `index`: its network connections, certificate
- * files and store entry. A connection another stored profile names stays,
- * installed from that profile. The text is the operation result ({"result",
- * "detail", "error"}): "result" true once the connections and the entry are
- * gone (files that stay are only noted), otherwise false; "error" is {} only
- * for a bad index. Network; a profile operation. */
+ * files and store entry. A connection another stored profile names (the same
+ * name and kind, wired or wireless) stays, installed from that profile. The
+ * text is the operation result ({"result", "detail", "error"}): "result" true
+ * once the connections and the entry are gone (files that stay are only
+ * noted), otherwise false, also when the entry is gone but the local service
+ * refused to remove one of its connections (the detail names it; the next
+ * profile operation asks again); "error" is {} only for a bad index.
+ * Network; a profile operation. */
 int64_t Lib_ProfileDelete(int64_t index, char** out);
 
 /* Revokes the newest credential of `deviceIdentifier` in the list of the
