@@ -76,7 +76,15 @@ struct ConnectionChanges {
   std::vector<UnremovedConnection> unremoved;  // as the data folder holds them
   std::vector<std::string> notes;              // lines for the operation's detail
   bool unremovedKnown = true;                  // false: the file was not read, so stays
+  bool unremovedDamaged = false;               // the file was of no use: replaced
 };
+
+// Keeps what is still to be removed for the next operation.
+void KeepUnremoved(const ConnectionChanges& changes, const std::vector<UnremovedConnection>& unremoved) {
+  if (changes.unremovedKnown && (changes.unremovedDamaged || unremoved != changes.unremoved)) {
+    WriteUnremovedConnections(unremoved);
+  }
+}
 
 ConnectionChanges& Changes() {
   static auto* changes = new ConnectionChanges();
@@ -466,7 +474,7 @@ void BeginConnectionChanges() {
   changes = {};
   // An add publishes its final code only after this: nothing may escape.
   changes.unremovedKnown = Guarded("the connections to remove again", false, [&] {
-    changes.unremoved = ReadUnremovedConnections();
+    changes.unremovedDamaged = !ReadUnremovedConnections(changes.unremoved);
     for (const UnremovedConnection& u : changes.unremoved) {
       changes.changed.push_back({u.name, u.kind, u.identity, true});
     }
@@ -490,7 +498,10 @@ bool ConnectionsFollowStore(std::string& detail) {
   Changes() = {};
   for (const std::string& note : changes.notes) detail.append(note).append("\n");
   std::vector<ChangedConnection>& changed = changes.changed;
-  if (changed.empty()) return true;
+  if (changed.empty()) {
+    KeepUnremoved(changes, {});
+    return true;
+  }
   std::vector<PalvineProfile> stored;
   VisitProfiles([&](const std::vector<PalvineProfile>& profiles, uint64_t) { stored = profiles; });
 
@@ -565,7 +576,7 @@ bool ConnectionsFollowStore(std::string& detail) {
     }
   }
   for (PalvineProfile& p : stored) WipeSecrets(p);
-  if (changes.unremovedKnown && unremoved != changes.unremoved) WriteUnremovedConnections(unremoved);
+  KeepUnremoved(changes, unremoved);
   Changes() = {};
   return !ownRefused;
 }

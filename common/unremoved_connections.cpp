@@ -35,30 +35,32 @@ bool DecodeConnection(const json::Json& value, UnremovedConnection& out, std::st
 
 }  // namespace
 
-std::vector<UnremovedConnection> ReadUnremovedConnections() {
+bool ReadUnremovedConnections(std::vector<UnremovedConnection>& out) {
+  out.clear();
   std::string path = GetUserDataFolder(kUnremovedConnectionsFileName);
   SecureBytes bytes;
   std::string error;
   int errorNumber = 0;
   if (!ReadOwnPrivateFile(path, bytes, error, &errorNumber)) {
-    if (errorNumber != ENOENT) log::Error(std::string(kUnremovedConnectionsNotRead) + error);
-    return {};
+    if (errorNumber == ENOENT) return true;
+    log::Error(std::string(kUnremovedConnectionsNotRead) + error);
+    return false;
   }
   json::Json document;
-  std::vector<UnremovedConnection> connections;
   if (json::Parse(AsText(bytes), document, error)) {
     if (!document.is_array()) error = json::TopLevelError(document, "[]UnremovedConnection");
     for (const json::Json& element : document.is_array() ? document : json::Json::array()) {
       UnremovedConnection connection;
       if (!DecodeConnection(element, connection, error)) break;
-      connections.push_back(std::move(connection));
+      out.push_back(std::move(connection));
     }
   }
   if (!error.empty()) {
     log::Error(std::string(kUnremovedConnectionsNotRead) + error);
-    return {};
+    out.clear();
+    return false;
   }
-  return connections;
+  return true;
 }
 
 bool WriteUnremovedConnections(const std::vector<UnremovedConnection>& connections) {

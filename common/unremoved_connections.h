@@ -25,9 +25,10 @@ struct UnremovedConnection {
   bool operator==(const UnremovedConnection&) const = default;
 };
 
-// What the data folder's file holds, oldest first; none when it is missing.
-// A file that cannot be read or decoded is logged and taken as empty.
-std::vector<UnremovedConnection> ReadUnremovedConnections();
+// What the data folder's file holds, oldest first, in `out`; none when it is
+// missing. False, logged, with `out` empty, for a file that cannot be read or
+// decoded: the next write replaces it.
+bool ReadUnremovedConnections(std::vector<UnremovedConnection>& out);
 
 // Replaces the file as the store is replaced (temporary file, fsync, rename;
 // owner-only), or removes it when `connections` is empty. Logs a failure.

@@ -227,6 +227,15 @@ TEST(ProfileRefresh, WiredOnlyProfileWithoutEthernetFailsBeforeAnyRequest) {
   EXPECT_NE(std::find(log.begin(), log.end(), "[ERRO]:" + std::string(kWiredOnlyNoInterfaceLog)), log.end());
 }
 
+// The scenario of an organisation whose wireless network is `ssid`.
+json WithWireless(const std::string& ssid) {
+  return {{"wireless",
+           {{"json",
+             {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
+              {"recommended_identity", "alice@example.test"}, {"username", "alice"}, {"server_trust_ca", "{ca_pem}"},
+              {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"}, {"dual_wired_network", false}}}}}};
+}
+
 // The certificate and key files in the data folder, sorted.
 std::vector<std::string> FilesOf(const std::string& name) {
   return {name + std::string(kCaFileEnding), name + std::string(kKeyP12FileEnding),
@@ -237,13 +246,6 @@ std::vector<std::string> FilesOf(const std::string& name) {
 // refresh removes the connection under the name it was installed with, and
 // nothing of either name is left once the profile is deleted.
 TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
-  auto wireless = [](const std::string& ssid) {
-    return json{{"json",
-                 {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
-                  {"recommended_identity", "alice@example.test"}, {"username", "alice"},
-                  {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"},
-                  {"dual_wired_network", false}}}};
-  };
   auto wired = [](const std::string& organisation) {
     return json{{"config", test::ConfigAnswer({{"wireless_endpoint", ""}, {"wired_endpoint", "{base}/wired"}})},
                 {"wired",
@@ -259,11 +261,11 @@ TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
     std::string oldName, newName, addMethod;
   };
   const std::vector<Case> cases = {
-      {"wireless renamed", {{"wireless", wireless("OldNet")}}, {{"wireless", wireless("NewNet")}}, "OldNet", "NewNet",
+      {"wireless renamed", WithWireless("OldNet"), WithWireless("NewNet"), "OldNet", "NewNet",
        std::string(kAddNetworkConnection)},
       {"wired renamed", wired("Old Org"), wired("New Org"), "Old Org", "New Org",
        std::string(kAddWiredNetworkConnection)},
-      {"same name", {{"wireless", wireless("OldNet")}}, {{"wireless", wireless("OldNet")}}, "OldNet", "OldNet",
+      {"same name", WithWireless("OldNet"), WithWireless("OldNet"), "OldNet", "OldNet",
        std::string(kAddNetworkConnection)},
   };
   for (const Case& c : cases) {
@@ -300,14 +302,6 @@ TEST(ProfileRefresh, RemovesTheConnectionUnderTheNameItWasInstalledWith) {
 // organisation renamed its network meanwhile. When that is refused too, the
 // result says the profile is left without its connection.
 TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
-  auto wireless = [](const std::string& ssid) {
-    return json{{"wireless",
-                 {{"json",
-                   {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
-                    {"recommended_identity", "alice@example.test"}, {"username", "alice"},
-                    {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"},
-                    {"dual_wired_network", false}}}}}};
-  };
   struct Case {
     const char* what;
     std::string newName;
@@ -321,7 +315,7 @@ TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
   const std::string leftWithout = "Stored profile left without its connection : ";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ProvisioningWorld world({.scenario = wireless("OldNet").dump()});
+    ProvisioningWorld world({.scenario = WithWireless("OldNet").dump()});
     ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
     const std::string store = test::ReadFile(world.DataFile("profiles.wyqdata"));
     const auto stored = test::StoredProfilesIn(world.DataFile("profiles.wyqdata"));
@@ -332,7 +326,7 @@ TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
       std::string name = "OldNet" + std::string(ending);
       before[name] = test::ReadFile(world.DataFile(name));
     }
-    world.service().SetScenario(wireless(c.newName).dump());
+    world.service().SetScenario(WithWireless(c.newName).dump());
     world.netService().SetScenario(c.localService);
     world.TakeLog();
     size_t callsBefore = world.netService().Journal().size();
@@ -391,17 +385,9 @@ TEST(ProfileRefresh, ARefusedInstallInstallsTheStoredProfileAgain) {
 // and detail say the removal was refused, and the connection is kept beside
 // the store until the next profile operation removes it.
 TEST(ProfileRefresh, ARefusedRemovalOfTheOldConnectionIsReportedAndTriedAgain) {
-  auto wireless = [](const std::string& ssid) {
-    return json{{"wireless",
-                 {{"json",
-                   {{"organization_name", "Test Organisation"}, {"ssid", ssid}, {"auth_method", "EAP-TLS"},
-                    {"recommended_identity", "alice@example.test"}, {"username", "alice"},
-                    {"server_trust_ca", "{ca_pem}"}, {"est_endpoint", "{base}/est/"}, {"est_token", "est-token-1"},
-                    {"dual_wired_network", false}}}}}};
-  };
-  ProvisioningWorld world({.scenario = wireless("OldNet").dump()});
+  ProvisioningWorld world({.scenario = WithWireless("OldNet").dump()});
   ASSERT_EQ(test::AddProfileNow(world.Link()), 100);
-  world.service().SetScenario(wireless("NewNet").dump());
+  world.service().SetScenario(WithWireless("NewNet").dump());
   world.netService().SetScenario(R"({"delete_network": {"error": "refused"}})");
   world.TakeLog();
   size_t callsBefore = world.netService().Journal().size();
