@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -519,7 +520,10 @@ bool ConnectionsFollowStore(std::string& detail) {
   AddConnectionsSharingFiles(changed, stored, named);
   // Removals first: their files go before a connection of the same stem has
   // its own written.
-  std::stable_partition(changed.begin(), changed.end(), [&](const ChangedConnection& c) { return !named(c); });
+  std::vector<ChangedConnection> ordered;
+  std::vector<ChangedConnection> kept;
+  for (ChangedConnection& c : changed) (named(c) ? kept : ordered).push_back(std::move(c));
+  std::move(kept.begin(), kept.end(), std::back_inserter(ordered));
 
   std::vector<UnremovedConnection> unremoved;
   bool ownRefused = false;
@@ -529,7 +533,7 @@ bool ConnectionsFollowStore(std::string& detail) {
     unremoved.push_back({c.name, c.kind, c.identity});
     ownRefused = ownRefused || c.noted;
   };
-  for (ChangedConnection& c : changed) {
+  for (ChangedConnection& c : ordered) {
     const PalvineProfile* latest = latestNaming(c);
     if (latest == nullptr) {
       if ((c.mayBeInstalled && !c.removed) || DataFileExists(ConnectionFileName(c.name, kUserFileEnding)) ||
