@@ -46,7 +46,6 @@ constexpr char kNoCredentialsToast[] = "Unable to retrieve the network credentia
 constexpr char kRevokeFailedToast[] = "Failed to revoke the certificate. Please try again later.";
 constexpr char kRevokeUnableToast[] = "Unable to revoke the network credential. Please try again later.";
 constexpr char kListChangedToast[] = "The list of network profiles has changed. Please try again.";
-constexpr qint64 kUpdated = 1749981600;
 
 // A credential list as the engine hands it over: (identifier, this device).
 std::string Credentials(const QList<QPair<QString, bool>>& devices) {
@@ -77,21 +76,6 @@ std::string ProfileList(int count, int revoked = -1, int newest = -1) {
                 (i == revoked ? "true" : "false") + "}";
   }
   return "{\n  \"count\": " + std::to_string(count) + ",\n  \"profiles\": [" + profiles + "]\n}";
-}
-
-// The engine's profile list of these SSIDs in store order, all of one
-// organisation; each enrolled at `updated` unless named in `reenrolled`.
-std::string ProfileListOf(const QStringList& ssids, const QString& reenrolled = QString()) {
-  QStringList profiles;
-  for (int i = 0; i < ssids.size(); ++i) {
-    profiles << QStringLiteral("{\"index\": %1, \"organization\": \"Acme\", \"friendlyname\": \"%2\", "
-                               "\"ssid\": \"%2\", \"updated\": %3, \"expires\": 1785920400, "
-                               "\"isexpired\": false, \"isauthfailed\": false, \"isrevoked\": false}")
-                    .arg(i)
-                    .arg(ssids[i])
-                    .arg(ssids[i] == reenrolled ? kUpdated + 60 : kUpdated);
-  }
-  return QStringLiteral("{\"count\": %1, \"profiles\": [%2]}").arg(ssids.size()).arg(profiles.join(", ")).toStdString();
 }
 
 // Stored profiles as the engine answers for them.
@@ -1056,6 +1040,10 @@ class ProfileFlowsTest : public QObject {
       // Another device's credential: the list reloads and stays.
       QTRY_COMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore + 1);
       QCOMPARE(credentials->profileIndex(), 1);
+      // Said once: the focus the reload's spinner gives back finds the panel
+      // silent.
+      QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+      QCOMPARE(window->centralWidget()->accessibleName(), QString());
     } else {
       QTest::qWait(3 * SelfServiceForm::kReloadMs);
       QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore);
