@@ -1,7 +1,7 @@
 // Where the person's place goes in the main window: after a question
 // answered Cancel, after Back from the credential list and About, after a
-// toast, and what a screen reader hears of the questions and of a flow's
-// result.
+// toast, across a reload, and what a screen reader hears of the questions and
+// of a flow's result.
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
@@ -470,6 +470,29 @@ class PersonPlaceTest : public QObject {
     QCOMPARE(mWindow->centralWidget()->accessibleName(), QString());
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(!focus || !SpokenName(focus).contains(result.trimmed()), qPrintable(SpokenName(focus)));
+  }
+
+  // A reload that moves the focused card below the view (profiles added
+  // before it): that card's More keeps the focus, scrolled into view.
+  void reloadBringsTheFocusedCardIntoView() {
+    QVERIFY(ListWindow(10));
+    ProfileScreenForm* list = ProfileScreen();
+    auto* area = list->findChild<QScrollArea*>("scrollArea");
+    area->verticalScrollBar()->setValue(0);
+    QPointer<ProfileItemForm> card = list->cards().value(1);
+    QVERIFY(card && InView(area, card));
+    QVERIFY(Open(card, true));
+    QVERIFY(TabTo(card->findChild<QWidget*>("pushButtonMore")));
+
+    const QStringList added = {"New 0", "New 1", "New 2", "New 3", "New 4", "New 5", "New 6", "New 7"};
+    fake_engine::SetText("Lib_ProfileList", ProfileListOf(added + Nets(10)));
+    fake_engine::SetNumber("Lib_ProfileCount", 18);
+    list->startRefreshTimer();
+    QTRY_VERIFY(card.isNull());
+    ProfileItemForm* moved = CardOf("Net 1");
+    QVERIFY(moved && moved->isOpen());
+    QCOMPARE(QApplication::focusWidget(), moved->findChild<QWidget*>("pushButtonMore"));
+    QVERIFY(InView(area, QApplication::focusWidget()));
   }
 };
 

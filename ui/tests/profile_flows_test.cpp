@@ -1053,31 +1053,39 @@ class ProfileFlowsTest : public QObject {
   // This device's credential revoked at position 1 (of Net 0, Net 1, Net 2)
   // while another process changed the store: Net 1 is marked wherever it now
   // stands, or not at all once it is no longer stored; the revocation's own
-  // outcome shows as ever, and the list is never said to have changed.
+  // outcome shows as ever, and the list is never said to have changed. Of
+  // two profiles alike to the window, the one at position 1 is marked.
   void revokedMarkAfterTheListChanged_data() {
+    QTest::addColumn<QStringList>("before");  // the store as the list showed it
     QTest::addColumn<QStringList>("stored");  // the store once changed
     QTest::addColumn<QString>("reenrolled");
     QTest::addColumn<bool>("revoked");
     QTest::addColumn<int>("markedAt");  // -1: no mark
     const QStringList net012 = {"Net 0", "Net 1", "Net 2"};
-    QTest::newRow("list unchanged") << net012 << "" << true << 1;
-    QTest::newRow("an earlier profile deleted") << QStringList{"Net 1", "Net 2"} << "" << true << 0;
-    QTest::newRow("a later profile deleted") << QStringList{"Net 0", "Net 1"} << "" << true << 1;
-    QTest::newRow("a profile added") << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << "" << true << 1;
-    QTest::newRow("its profile deleted") << QStringList{"Net 0", "Net 2"} << "" << true << -1;
-    QTest::newRow("its position gone") << QStringList{"Net 0"} << "" << true << -1;
-    QTest::newRow("its profile enrolled again") << net012 << "Net 1" << true << -1;
+    QTest::newRow("list unchanged") << net012 << net012 << "" << true << 1;
+    QTest::newRow("an earlier profile deleted") << net012 << QStringList{"Net 1", "Net 2"} << "" << true << 0;
+    QTest::newRow("a later profile deleted") << net012 << QStringList{"Net 0", "Net 1"} << "" << true << 1;
+    QTest::newRow("a profile added") << net012 << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << "" << true
+                                     << 1;
+    QTest::newRow("its profile deleted") << net012 << QStringList{"Net 0", "Net 2"} << "" << true << -1;
+    QTest::newRow("its position gone") << net012 << QStringList{"Net 0"} << "" << true << -1;
+    QTest::newRow("its profile enrolled again") << net012 << net012 << "Net 1" << true << -1;
     QTest::newRow("revocation refused, an earlier profile deleted")
-        << QStringList{"Net 1", "Net 2"} << "" << false << -1;
+        << net012 << QStringList{"Net 1", "Net 2"} << "" << false << -1;
+    const QStringList alike = {"Net 1", "Net 1", "Net 2"};
+    QTest::newRow("two alike, the later one chosen") << alike << alike << "" << true << 1;
   }
 
   void revokedMarkAfterTheListChanged() {
+    QFETCH(QStringList, before);
     QFETCH(QStringList, stored);
     QFETCH(QString, reenrolled);
     QFETCH(bool, revoked);
     QFETCH(int, markedAt);
     MainWindow* window = ListWindow(3);
     QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileList", ProfileListOf(before));
+    ProfileList(window)->reloadNow();
     fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
     fake_engine::SetText("Lib_RevokeCertificate", revoked ? kSucceeded : kFailed);
     fake_engine::SetNumber("Lib_RevokeCurrentProfile", 1);
