@@ -137,6 +137,8 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
   // Screens built later without a window (tests) must not reach this one.
   if (gMainWindow == this) gMainWindow = nullptr;
+  // Before the members: each toast takes its place out of them as it goes.
+  qDeleteAll(findChildren<QLabel*>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly));
   delete mParamsWatcher;
   delete ui;
 }
@@ -149,6 +151,9 @@ void MainWindow::showScreen(int screen) {
   mCurrentScreen = screen;
   ++mScreenShows;
   qCDebug(lcWindow, "palvine: screen %d shown", screen);
+  // A result belongs to the screen it was given on: parked on the central
+  // widget below, it would be said again on this one.
+  if (!mKeepOutcome) dropOutcome();
   // A focus left in the screen that hides would pass on along the focus
   // chain, into a card of the list shown, which scrolls itself into view:
   // parked on the window instead.
@@ -229,6 +234,8 @@ QLabel* MainWindow::showToast(const QString& text, int ms) {
   toast->setGraphicsEffect(effect);
   toast->show();
   toast->setAccessibleName(text);
+  mToastPlaces.insert(toast, placeOfFocus());
+  connect(toast, &QObject::destroyed, this, [this, toast] { mToastPlaces.remove(toast); });
   toast->setFocus(Qt::ActiveWindowFocusReason);
 
   // Measured once shown and focused, with the style sheet's font and padding
@@ -244,12 +251,13 @@ QLabel* MainWindow::showToast(const QString& text, int ms) {
 
   auto* timer = new QTimer(toast);
   timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, toast, [toast, effect, timer] {
+  connect(timer, &QTimer::timeout, toast, [this, toast, effect, timer] {
     auto* fade = new QPropertyAnimation(effect, "opacity", toast);
     fade->setDuration(1000);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
-    connect(fade, &QPropertyAnimation::finished, toast, [toast, timer] {
+    connect(fade, &QPropertyAnimation::finished, toast, [this, toast, timer] {
+      giveFocusBack(toast);
       toast->deleteLater();
       timer->deleteLater();
     });
@@ -261,9 +269,44 @@ QLabel* MainWindow::showToast(const QString& text, int ms) {
 
 void MainWindow::dismissToasts() {
   for (QLabel* toast : findChildren<QLabel*>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly)) {
+    // Before it hides: hidden, it would pass the focus on along the
+    // window's chain instead.
+    giveFocusBack(toast);
     toast->hide();
     toast->deleteLater();
   }
+}
+
+MainWindow::FocusPlace MainWindow::placeOfFocus() const {
+  QWidget* focus = focusWidget();
+  if (const auto toast = mToastPlaces.constFind(focus); toast != mToastPlaces.constEnd()) return *toast;
+  const bool outcomeSaid = focus == ui->centralwidget && !ui->centralwidget->accessibleName().isEmpty();
+  if (outcomeSaid && (mOutcomePlace.control || !mOutcomePlace.card.name.isEmpty())) return mOutcomePlace;
+  return {focus, ui->tabProfileScreen->placeOf(focus)};
+}
+
+void MainWindow::giveFocusBack(const QLabel* toast) {
+  const FocusPlace place = mToastPlaces.take(toast);
+  // Never taken, or moved on by the person since: left where it is.
+  if (focusWidget() != toast) return;
+  // Found by the card's profile, as a reload may have replaced the card.
+  if (!place.card.name.isEmpty()) {
+    if (ui->tabProfileScreen->isVisible()) ui->tabProfileScreen->focusCard(place.card.profile, place.card.name);
+    return;
+  }
+  focusIfShown(place.control);
+}
+
+void MainWindow::dropOutcome() {
+  mOutcomePlace = {};
+  // Each change of the name is an event on the accessibility bus.
+  if (!ui->centralwidget->accessibleName().isEmpty()) ui->centralwidget->setAccessibleName(QString());
+}
+
+void MainWindow::showScreenWithOutcome(int screen) {
+  mKeepOutcome = true;
+  showScreen(screen);
+  mKeepOutcome = false;
 }
 
 void MainWindow::setAccessibilityCheck(std::function<bool()> check) { mAccessibilityCheck = std::move(check); }
@@ -461,7 +504,8 @@ void MainWindow::pushButtonMoreClicked() {
   // profiles that changed meanwhile has already led back with its own toast.
   showScreen(ScreenSelfService);
   if (!mCredentialsLoaded && mCurrentScreen == ScreenSelfService) {
-    showScreen(ScreenProfiles);
+    // The toast takes the focus from there and gives it back.
+    showProfilesAtMore();
     showToast(QStringLiteral("Unable to retrieve the network credentials. Please try again later."), kToastMs);
   }
 }
@@ -469,8 +513,12 @@ void MainWindow::pushButtonMoreClicked() {
 void MainWindow::on_pushButtonBack2_clicked() {
   RETURN_WHILE_BUSY();
   ui->tabSelfServiceScreen->clearCertificateItems();
+  showProfilesAtMore();
+}
+
+void MainWindow::showProfilesAtMore() {
   showScreen(ScreenProfiles);
-  // Back on the More that opened the list, which stands where it stood.
+  // On the More that opened the list, which stands where it stood.
   if (mCurrentScreen == ScreenProfiles) ui->tabProfileScreen->focusCard(mMoreProfile, QStringLiteral("pushButtonMore"));
 }
 
@@ -584,7 +632,7 @@ void MainWindow::on_pushButtonRevokeOK_clicked() {
     return;
   }
   // The profile list's reload, 250 ms after it shows, then shows the mark.
-  showScreen(ScreenProfiles);
+  showScreenWithOutcome(ScreenProfiles);
   markRevoked(profile);
 }
 
@@ -624,7 +672,7 @@ void MainWindow::reloadCredentialsAfterRevocation(const ProfileIdentity& chosen)
     WINDOW_LOG(kLogError, QStringLiteral("Credential list of profile %1 not reloaded: the profile list changed and "
                                          "the profile is no longer stored")
                               .arg(chosen.index));
-    showScreen(ScreenProfiles);
+    showScreenWithOutcome(ScreenProfiles);
     // At once: no card with a shifted position stays to be clicked.
     ui->tabProfileScreen->reloadNow();
     return;
@@ -725,7 +773,12 @@ void MainWindow::pushButtonRefreshClicked() {
   }
   // At once: the refresh gave the profile new dates, against which the
   // card's next action is checked.
+  const CardPlace place = ui->tabProfileScreen->placeOf(focusWidget());
   ui->tabProfileScreen->reloadNow();
+  // The reload looks for the focused card by the old dates, in vain.
+  if (place.profile.sameProfileAs(mRefreshProfile)) {
+    ui->tabProfileScreen->focusEnrolledAgain(mRefreshProfile, place.name);
+  }
   announceOutcome(QStringLiteral("profile refreshed. "));
   if (accessibilityActive()) scheduleAnnouncement(ui->tabProfileScreen, 8000, Qt::CoarseTimer);
   showReconnectToast();
@@ -746,19 +799,20 @@ void MainWindow::pushButtonRevokeClicked() {
 }
 
 void MainWindow::showDeleteConfirmation() {
-  // A toast would lie over the panel's buttons.
-  dismissToasts();
   ui->popupScreen->showConfirmation(true);
+  // A toast would lie over the panel's buttons. Taken away once the panel
+  // holds the focus: the focus it took stays in the panel.
+  dismissToasts();
   QCoreApplication::processEvents();
 }
 
 void MainWindow::showRevokeConfirmation() {
-  dismissToasts();
   if (selectedIsCurrentDevice()) {
     ui->popupScreen2->showRevokeCurrentDevice(true);
   } else {
     ui->popupScreen2->showRevokeDevice(true);
   }
+  dismissToasts();
   QCoreApplication::processEvents();
 }
 
@@ -769,8 +823,12 @@ bool MainWindow::selectedIsCurrentDevice() {
 }
 
 void MainWindow::announceOutcome(const QString& text) {
+  // A toast that takes the focus from the result gives it back there.
+  mOutcomePlace = placeOfFocus();
+  mKeepOutcome = true;
   ui->centralwidget->setAccessibleName(text);
   ui->centralwidget->setFocus(Qt::OtherFocusReason);
+  mKeepOutcome = false;
 }
 
 bool MainWindow::runBehindSpinner(const QString& busyName, const ProfileIdentity& chosen, const char* flow,
@@ -1008,5 +1066,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (auto* shortcut = qobject_cast<QShortcut*>(watched)) widget = shortcut->parentWidget();
     if (widget && widget->window() == this) ++mPersonInputs;
   }
+  // The result is said once, as the central widget takes the focus for it:
+  // the focus coming back later (the spinner's, a toast's) finds it silent.
+  if (type == QEvent::FocusIn && watched == ui->centralwidget && !mKeepOutcome) dropOutcome();
   return QMainWindow::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "profileidentity.h"
+#include "profilescreenform.h"
 
 namespace Ui {
 class MainWindow;
@@ -123,6 +125,24 @@ class MainWindow : public QMainWindow {
   void scheduleAnnouncement(QWidget* widget, int ms, Qt::TimerType type);
   // Takes every toast away at once.
   void dismissToasts();
+  // Where the focus stands: the control, and its place on a profile card.
+  // A toast or a result holding the focus passes on the place it took the
+  // focus from.
+  struct FocusPlace {
+    QPointer<QWidget> control;
+    CardPlace card;
+  };
+  FocusPlace placeOfFocus() const;
+  // The focus back where `toast` took it from, as the toast goes, if it
+  // still holds it.
+  void giveFocusBack(const QLabel* toast);
+  // The central widget no longer carries the last flow's result.
+  void dropOutcome();
+  // The screen a flow ends on after its result was given: the result is
+  // for that screen.
+  void showScreenWithOutcome(int screen);
+  // Back on the profile list, on the More that opened the credential list.
+  void showProfilesAtMore();
   bool accessibilityActive() const;
 
   // One engine call on a worker behind the busy spinner, with `busyName` as
@@ -199,6 +219,12 @@ class MainWindow : public QMainWindow {
   quint64 mPersonInputs = 0;
   // Where the focus was when the spinner took it.
   QPointer<QWidget> mFocusBeforeSpinner;
+  // Where each toast showing took the focus from.
+  QHash<const QObject*, FocusPlace> mToastPlaces;
+  // Where the last result took the focus from.
+  FocusPlace mOutcomePlace;
+  // While the result is given, and while its flow shows its screen.
+  bool mKeepOutcome = false;
 };
 
 // The one main window, set before its children are built; null once it is

@@ -46,8 +46,11 @@ bool ProfileIdentity::sameAs(const ProfileIdentity& other) const {
 }
 
 bool ProfileIdentity::sameProfileAs(const ProfileIdentity& other) const {
-  return organization == other.organization && ssid == other.ssid && updated == other.updated &&
-         expires == other.expires;
+  return sameNetworkAs(other) && updated == other.updated && expires == other.expires;
+}
+
+bool ProfileIdentity::sameNetworkAs(const ProfileIdentity& other) const {
+  return organization == other.organization && ssid == other.ssid;
 }
 
 ProfileIdentity storedProfileAt(int index) {

@@ -24,6 +24,9 @@ struct ProfileIdentity {
   bool sameAs(const ProfileIdentity& other) const;
   // The same stored profile, at whatever position.
   bool sameProfileAs(const ProfileIdentity& other) const;
+  // The same organisation's network, whatever the dates: also the profile
+  // enrolled again by a refresh.
+  bool sameNetworkAs(const ProfileIdentity& other) const;
 };
 
 // The entry that Lib_ProfileList gives at `index` now; index -1 when it names

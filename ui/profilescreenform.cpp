@@ -81,15 +81,7 @@ void ProfileScreenForm::loadProfiles() {
     // A count that is missing or not a number counts as 0; 0.5 truncates to 0.
     if (root.value(QLatin1String("count")).toDouble() >= 1) {
       // The person's place in a card survives the card's replacement.
-      ProfileIdentity focusedProfile;
-      QString focusedName;
-      if (QWidget* focus = QApplication::focusWidget()) {
-        for (ProfileItemForm* card : qAsConst(mCards)) {
-          if (!card->isAncestorOf(focus)) continue;
-          focusedProfile = card->identity();
-          focusedName = focus->objectName();
-        }
-      }
+      const CardPlace focused = placeOf(QApplication::focusWidget());
       clearProfileItems();
       // Room added for an earlier reveal goes with the cards it was for.
       mCardLayout->setContentsMargins(mCardMargins);
@@ -115,9 +107,9 @@ void ProfileScreenForm::loadProfiles() {
         mRevealNewest = false;
         reveal(newest);
       }
-      if (!focusedName.isEmpty()) {
+      if (!focused.name.isEmpty()) {
         layOutCards();
-        focusCard(focusedProfile, focusedName);
+        focusCard(focused.profile, focused.name);
       }
     } else {
       // Not a profile list ("Error displaying profiles" included) or no
@@ -167,15 +159,34 @@ void ProfileScreenForm::reveal(ProfileItemForm* card) {
 
 bool ProfileScreenForm::focusCard(const ProfileIdentity& profile, const QString& name) {
   for (ProfileItemForm* card : qAsConst(mCards)) {
-    if (profile.index < 0 || !card->identity().sameProfileAs(profile)) continue;
-    auto* target = card->findChild<QWidget*>(name);
-    if (!target) return false;
-    if (card->slider()->panel()->isAncestorOf(target) && !card->isOpen()) card->openAtOnce();
-    target->setFocus(Qt::OtherFocusReason);
-    scrollIntoViewIfHidden(ui->scrollArea, target);
-    return true;
+    if (profile.index >= 0 && card->identity().sameProfileAs(profile)) return focusOn(card, name);
   }
   return false;
+}
+
+bool ProfileScreenForm::focusEnrolledAgain(const ProfileIdentity& profile, const QString& name) {
+  for (ProfileItemForm* card : qAsConst(mCards)) {
+    if (profile.index >= 0 && card->profileIndex() == profile.index && card->identity().sameNetworkAs(profile)) {
+      return focusOn(card, name);
+    }
+  }
+  return false;
+}
+
+bool ProfileScreenForm::focusOn(ProfileItemForm* card, const QString& name) {
+  auto* target = card->findChild<QWidget*>(name);
+  if (!target) return false;
+  if (card->slider()->panel()->isAncestorOf(target) && !card->isOpen()) card->openAtOnce();
+  target->setFocus(Qt::OtherFocusReason);
+  scrollIntoViewIfHidden(ui->scrollArea, target);
+  return true;
+}
+
+CardPlace ProfileScreenForm::placeOf(const QWidget* control) const {
+  for (ProfileItemForm* card : qAsConst(mCards)) {
+    if (control && card->isAncestorOf(control)) return {card->identity(), control->objectName()};
+  }
+  return {};
 }
 
 void ProfileScreenForm::clearProfileItems() {

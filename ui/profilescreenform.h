@@ -12,6 +12,13 @@
 class ProfileItemForm;
 class QVBoxLayout;
 
+// A control's place on a card, which outlives the card's replacement by a
+// reload: the card's profile and the control's object name.
+struct CardPlace {
+  ProfileIdentity profile;
+  QString name;  // empty: the control is on no card
+};
+
 namespace Ui {
 class ProfileScreenForm;
 }
@@ -58,6 +65,10 @@ class ProfileScreenForm : public QWidget {
   // options panel; scrolled into view only when it is not. False when no
   // card shows that profile.
   bool focusCard(const ProfileIdentity& profile, const QString& name);
+  // The same for the card at `profile`'s position that shows its network
+  // enrolled again, with new dates (a refresh).
+  bool focusEnrolledAgain(const ProfileIdentity& profile, const QString& name);
+  CardPlace placeOf(const QWidget* control) const;
 
   // A card asks to be the selected one: remember it, close every other card.
   void on_ProfileSelected(int i);
@@ -75,6 +86,7 @@ class ProfileScreenForm : public QWidget {
   void clearProfileItems();
   void layOutCards();
   void reveal(ProfileItemForm* card);
+  bool focusOn(ProfileItemForm* card, const QString& name);
 
   Ui::ProfileScreenForm* ui;
   QVBoxLayout* mCardLayout;

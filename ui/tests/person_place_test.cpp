@@ -1,11 +1,16 @@
 // Where the person's place goes in the main window: after a question
-// answered Cancel, after Back from the credential list and About, and what a
-// screen reader hears of the questions.
+// answered Cancel, after Back from the credential list and About, after a
+// toast, across a reload, and what a screen reader hears of the questions and
+// of a flow's result.
 #include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -22,18 +27,9 @@
 
 namespace {
 
-// The engine's list of `count` profiles "Net 0" .. "Net <count-1>".
-std::string ProfileListText(int count) {
-  std::string profiles;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) profiles += ", ";
-    profiles += "{\"index\": " + std::to_string(i) + ", \"organization\": \"Acme\", \"friendlyname\": \"Net " +
-                std::to_string(i) + "\", \"ssid\": \"Net " + std::to_string(i) +
-                "\", \"updated\": 1749981600, \"expires\": 1785920400, \"isexpired\": false, "
-                "\"isauthfailed\": false, \"isrevoked\": false}";
-  }
-  return "{\"count\": " + std::to_string(count) + ", \"profiles\": [" + profiles + "]}";
-}
+constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
+constexpr char kSucceeded[] =
+    "{\"result\": true, \"detail\": \"7. Saving the profile data ..Done\\n\", \"error\": null}";
 
 // `count` current credentials, the first one this device's.
 std::string CredentialListText(int count) {
@@ -109,7 +105,7 @@ class PersonPlaceTest : public QObject {
   // A shown, active window on the profile list with `count` cards, laid out
   // and taller than its view.
   MainWindow* ListWindow(int count) {
-    fake_engine::SetText("Lib_ProfileList", ProfileListText(count));
+    fake_engine::SetText("Lib_ProfileList", ProfileListOf(Nets(count)));
     fake_engine::SetNumber("Lib_ProfileCount", count);
     mWindow = std::make_unique<MainWindow>();
     if (!ShowActive(mWindow.get())) return nullptr;
@@ -123,6 +119,14 @@ class PersonPlaceTest : public QObject {
   }
 
   ProfileScreenForm* ProfileScreen() { return mWindow->findChild<ProfileScreenForm*>("tabProfileScreen"); }
+
+  // The profile list's card of that SSID.
+  ProfileItemForm* CardOf(const QString& ssid) {
+    for (ProfileItemForm* card : ProfileScreen()->cards()) {
+      if (card->identity().ssid == ssid) return card;
+    }
+    return nullptr;
+  }
   SelfServiceForm* CredentialScreen() { return mWindow->findChild<SelfServiceForm*>("tabSelfServiceScreen"); }
 
   // The credential list of profile 1, reached through its card's More.
@@ -323,6 +327,172 @@ class PersonPlaceTest : public QObject {
     }
     QVERIFY(panel && panel->isVisible());
     QCOMPARE(SpokenName(panel), spoken);
+  }
+
+  // A toast that took the focus from a low card of a scrolled list (More
+  // that does not load, a refresh) gives it back once it has faded: to the
+  // button pressed, or, once a reload has replaced the card, to the same
+  // button of that profile's card; in view, the list where it stood. A focus
+  // the person moved meanwhile stays where it went.
+  void toastGivesThePlaceBack_data() {
+    QTest::addColumn<QString>("button");     // "More" (the credentials do not load) or "Refresh"
+    QTest::addColumn<bool>("keyboard");
+    QTest::addColumn<QString>("meanwhile");  // "nothing", "reload" or "Tab"
+    // After More the list's own reload, as it shows again, replaces the card.
+    QTest::newRow("More, keyboard") << "More" << true << "nothing";
+    QTest::newRow("More, mouse") << "More" << false << "nothing";
+    QTest::newRow("More, keyboard, Tab") << "More" << true << "Tab";
+    for (const char* meanwhile : {"nothing", "reload"}) {
+      QTest::addRow("Refresh, keyboard, %s", meanwhile) << "Refresh" << true << meanwhile;
+      QTest::addRow("Refresh, mouse, %s", meanwhile) << "Refresh" << false << meanwhile;
+    }
+    QTest::newRow("Refresh, keyboard, Tab") << "Refresh" << true << "Tab";
+  }
+
+  void toastGivesThePlaceBack() {
+    QFETCH(QString, button);
+    QFETCH(bool, keyboard);
+    QFETCH(QString, meanwhile);
+    QVERIFY(ListWindow(10));
+    ProfileScreenForm* list = ProfileScreen();
+    auto* area = list->findChild<QScrollArea*>("scrollArea");
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int place = bar->value();
+    QPointer<ProfileItemForm> card = list->cards().last();
+    QVERIFY(InView(area, card));
+    const QString ssid = card->identity().ssid;
+    if (button == "More") {
+      fake_engine::SetText("Lib_SSCertificateList", "not a list");
+    } else {
+      fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+      fake_engine::SetProgress(100);
+      // The list as the check before the refresh reads it; then the refresh
+      // has given the profile new dates.
+      fake_engine::QueueText("Lib_ProfileList", ProfileListOf(Nets(10)));
+      fake_engine::SetText("Lib_ProfileList", ProfileListOf(Nets(10), ssid));
+    }
+    QVERIFY(Open(card, keyboard));
+    const QByteArray name = ("pushButton" + button).toLatin1();
+    QVERIFY(Press(card->findChild<QWidget*>(name.constData()), keyboard));
+    QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProfiles));
+    QCOMPARE(WindowToasts(mWindow.get(), true).size(), 1);
+    QPointer<QLabel> toast = WindowToasts(mWindow.get(), true).first();
+    // Taken, for a screen reader to read the toast.
+    QCOMPARE(QApplication::focusWidget(), toast.data());
+
+    // The list's reload after More (restarted here: it is due anyway), or
+    // one asked for meanwhile.
+    if (button == "More" || meanwhile == "reload") {
+      list->startRefreshTimer();
+      QTRY_VERIFY(card.isNull());
+    }
+    QWidget* moved = nullptr;
+    if (meanwhile == "Tab") {
+      QTest::keyClick(toast, Qt::Key_Tab);
+      moved = QApplication::focusWidget();
+      QVERIFY(moved && moved != toast);
+    }
+    // Its time comes; then it fades.
+    QTimer* timer = toast->findChild<QTimer*>();
+    QVERIFY(timer);
+    timer->start(0);
+    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 10000);
+
+    if (moved) {
+      QCOMPARE(QApplication::focusWidget(), moved);
+      return;
+    }
+    ProfileItemForm* now = CardOf(ssid);
+    QVERIFY(now && now->isOpen());
+    QWidget* focus = QApplication::focusWidget();
+    QCOMPARE(focus, now->findChild<QWidget*>(name.constData()));
+    QVERIFY(InView(area, focus));
+    QCOMPARE(bar->value(), place);
+  }
+
+  // A spoken result is said once: the next screen change leaves the central
+  // panel without it, and the focus on nothing that carries it.
+  void resultSaidOnce_data() {
+    QTest::addColumn<QString>("flow");  // "Refresh" or "Delete"
+    QTest::addColumn<QString>("next");  // what changes the screen
+    for (const char* flow : {"Refresh", "Delete"}) {
+      for (const char* next : {"About", "More", "a link", "a link, Don't set it up"}) {
+        QTest::addRow("%s, then %s", flow, next) << flow << next;
+      }
+    }
+  }
+
+  void resultSaidOnce() {
+    QFETCH(QString, flow);
+    QFETCH(QString, next);
+    QVERIFY(ListWindow(10));
+    fake_engine::SetText("Lib_ProfileAddStatusDetail", kSucceeded);
+    fake_engine::SetProgress(100);
+    fake_engine::SetText("Lib_ProfileDelete", kSucceeded);
+    fake_engine::SetText("Lib_SSCertificateList", CredentialListText(2));
+    ProfileItemForm* card = ProfileScreen()->cards().value(1);
+    QVERIFY(card);
+    card->openAtOnce();
+    QString result;
+    if (flow == "Refresh") {
+      card->findChild<QAbstractButton*>("pushButtonRefresh")->click();
+      result = QStringLiteral("profile refreshed. ");
+    } else {
+      card->findChild<QAbstractButton*>("pushButtonDelete")->click();
+      mWindow->findChild<QAbstractButton*>("pushButtonDeleteOK")->click();
+      result = QStringLiteral("Profile deleted. ");
+    }
+    // Given as ever.
+    QCOMPARE(mWindow->centralWidget()->accessibleName(), result);
+    QTRY_COMPARE(mWindow->busyState(), MainWindow::BusyState::Idle);
+
+    QTemporaryDir dir;
+    const QString params = dir.filePath("params");
+    if (next == "About") {
+      Click(ProfileScreen()->findChild<QWidget*>("pushButtonAbout"));
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenAbout));
+    } else if (next == "More") {
+      ProfileItemForm* other = ProfileScreen()->cards().value(0);
+      QVERIFY(other);
+      other->openAtOnce();
+      other->findChild<QAbstractButton*>("pushButtonMore")->click();
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenSelfService));
+    } else {
+      QVERIFY(WriteFile(params, kLink));
+      mWindow->onAnotherInstanceLaunched(params);
+      QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenInitial));
+      if (next == "a link, Don't set it up") {
+        Click(mWindow->findChild<QWidget*>("tabInitialScreen")->findChild<QWidget*>("pushButtonDontAdd"));
+        QCOMPARE(mWindow->currentScreen(), int(MainWindow::ScreenProfiles));
+      }
+    }
+    QCOMPARE(mWindow->centralWidget()->accessibleName(), QString());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(!focus || !SpokenName(focus).contains(result.trimmed()), qPrintable(SpokenName(focus)));
+  }
+
+  // A reload that moves the focused card below the view (profiles added
+  // before it): that card's More keeps the focus, scrolled into view.
+  void reloadBringsTheFocusedCardIntoView() {
+    QVERIFY(ListWindow(10));
+    ProfileScreenForm* list = ProfileScreen();
+    auto* area = list->findChild<QScrollArea*>("scrollArea");
+    area->verticalScrollBar()->setValue(0);
+    QPointer<ProfileItemForm> card = list->cards().value(1);
+    QVERIFY(card && InView(area, card));
+    QVERIFY(Open(card, true));
+    QVERIFY(TabTo(card->findChild<QWidget*>("pushButtonMore")));
+
+    const QStringList added = {"New 0", "New 1", "New 2", "New 3", "New 4", "New 5", "New 6", "New 7"};
+    fake_engine::SetText("Lib_ProfileList", ProfileListOf(added + Nets(10)));
+    fake_engine::SetNumber("Lib_ProfileCount", 18);
+    list->startRefreshTimer();
+    QTRY_VERIFY(card.isNull());
+    ProfileItemForm* moved = CardOf("Net 1");
+    QVERIFY(moved && moved->isOpen());
+    QCOMPARE(QApplication::focusWidget(), moved->findChild<QWidget*>("pushButtonMore"));
+    QVERIFY(InView(area, QApplication::focusWidget()));
   }
 };
 

@@ -46,7 +46,6 @@ constexpr char kNoCredentialsToast[] = "Unable to retrieve the network credentia
 constexpr char kRevokeFailedToast[] = "Failed to revoke the certificate. Please try again later.";
 constexpr char kRevokeUnableToast[] = "Unable to revoke the network credential. Please try again later.";
 constexpr char kListChangedToast[] = "The list of network profiles has changed. Please try again.";
-constexpr qint64 kUpdated = 1749981600;
 
 // A credential list as the engine hands it over: (identifier, this device).
 std::string Credentials(const QList<QPair<QString, bool>>& devices) {
@@ -77,21 +76,6 @@ std::string ProfileList(int count, int revoked = -1, int newest = -1) {
                 (i == revoked ? "true" : "false") + "}";
   }
   return "{\n  \"count\": " + std::to_string(count) + ",\n  \"profiles\": [" + profiles + "]\n}";
-}
-
-// The engine's profile list of these SSIDs in store order, all of one
-// organisation; each enrolled at `updated` unless named in `reenrolled`.
-std::string ProfileListOf(const QStringList& ssids, const QString& reenrolled = QString()) {
-  QStringList profiles;
-  for (int i = 0; i < ssids.size(); ++i) {
-    profiles << QStringLiteral("{\"index\": %1, \"organization\": \"Acme\", \"friendlyname\": \"%2\", "
-                               "\"ssid\": \"%2\", \"updated\": %3, \"expires\": 1785920400, "
-                               "\"isexpired\": false, \"isauthfailed\": false, \"isrevoked\": false}")
-                    .arg(i)
-                    .arg(ssids[i])
-                    .arg(ssids[i] == reenrolled ? kUpdated + 60 : kUpdated);
-  }
-  return QStringLiteral("{\"count\": %1, \"profiles\": [%2]}").arg(ssids.size()).arg(profiles.join(", ")).toStdString();
 }
 
 // Stored profiles as the engine answers for them.
@@ -1056,6 +1040,10 @@ class ProfileFlowsTest : public QObject {
       // Another device's credential: the list reloads and stays.
       QTRY_COMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore + 1);
       QCOMPARE(credentials->profileIndex(), 1);
+      // Said once: the focus the reload's spinner gives back finds the panel
+      // silent.
+      QTRY_COMPARE(window->busyState(), MainWindow::BusyState::Idle);
+      QCOMPARE(window->centralWidget()->accessibleName(), QString());
     } else {
       QTest::qWait(3 * SelfServiceForm::kReloadMs);
       QCOMPARE(fake_engine::CallsTo("Lib_SSCertificateList").size(), loadsBefore);
@@ -1065,31 +1053,39 @@ class ProfileFlowsTest : public QObject {
   // This device's credential revoked at position 1 (of Net 0, Net 1, Net 2)
   // while another process changed the store: Net 1 is marked wherever it now
   // stands, or not at all once it is no longer stored; the revocation's own
-  // outcome shows as ever, and the list is never said to have changed.
+  // outcome shows as ever, and the list is never said to have changed. Of
+  // two profiles alike to the window, the one at position 1 is marked.
   void revokedMarkAfterTheListChanged_data() {
+    QTest::addColumn<QStringList>("before");  // the store as the list showed it
     QTest::addColumn<QStringList>("stored");  // the store once changed
     QTest::addColumn<QString>("reenrolled");
     QTest::addColumn<bool>("revoked");
     QTest::addColumn<int>("markedAt");  // -1: no mark
     const QStringList net012 = {"Net 0", "Net 1", "Net 2"};
-    QTest::newRow("list unchanged") << net012 << "" << true << 1;
-    QTest::newRow("an earlier profile deleted") << QStringList{"Net 1", "Net 2"} << "" << true << 0;
-    QTest::newRow("a later profile deleted") << QStringList{"Net 0", "Net 1"} << "" << true << 1;
-    QTest::newRow("a profile added") << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << "" << true << 1;
-    QTest::newRow("its profile deleted") << QStringList{"Net 0", "Net 2"} << "" << true << -1;
-    QTest::newRow("its position gone") << QStringList{"Net 0"} << "" << true << -1;
-    QTest::newRow("its profile enrolled again") << net012 << "Net 1" << true << -1;
+    QTest::newRow("list unchanged") << net012 << net012 << "" << true << 1;
+    QTest::newRow("an earlier profile deleted") << net012 << QStringList{"Net 1", "Net 2"} << "" << true << 0;
+    QTest::newRow("a later profile deleted") << net012 << QStringList{"Net 0", "Net 1"} << "" << true << 1;
+    QTest::newRow("a profile added") << net012 << QStringList{"Net 0", "Net 1", "Net 2", "Net 3"} << "" << true
+                                     << 1;
+    QTest::newRow("its profile deleted") << net012 << QStringList{"Net 0", "Net 2"} << "" << true << -1;
+    QTest::newRow("its position gone") << net012 << QStringList{"Net 0"} << "" << true << -1;
+    QTest::newRow("its profile enrolled again") << net012 << net012 << "Net 1" << true << -1;
     QTest::newRow("revocation refused, an earlier profile deleted")
-        << QStringList{"Net 1", "Net 2"} << "" << false << -1;
+        << net012 << QStringList{"Net 1", "Net 2"} << "" << false << -1;
+    const QStringList alike = {"Net 1", "Net 1", "Net 2"};
+    QTest::newRow("two alike, the later one chosen") << alike << alike << "" << true << 1;
   }
 
   void revokedMarkAfterTheListChanged() {
+    QFETCH(QStringList, before);
     QFETCH(QStringList, stored);
     QFETCH(QString, reenrolled);
     QFETCH(bool, revoked);
     QFETCH(int, markedAt);
     MainWindow* window = ListWindow(3);
     QVERIFY(window);
+    fake_engine::SetText("Lib_ProfileList", ProfileListOf(before));
+    ProfileList(window)->reloadNow();
     fake_engine::SetText("Lib_SSCertificateList", Credentials({{"me", true}, {"a", false}}));
     fake_engine::SetText("Lib_RevokeCertificate", revoked ? kSucceeded : kFailed);
     fake_engine::SetNumber("Lib_RevokeCurrentProfile", 1);

@@ -394,6 +394,18 @@ bool PersonPlace(const QDir& folder, const QString& locale) {
     bar->setValue(end ? bar->maximum() : bar->maximum() / 2);
     Settle(100);
   };
+  // Opens the card by the keyboard and presses one of its buttons there.
+  auto pressOnCard = [](MainWindow* window, ProfileItemForm* card, const char* button) {
+    QWidget* face = card ? card->findChild<QWidget*>(QStringLiteral("widgetCard")) : nullptr;
+    auto* target = card ? card->findChild<QWidget*>(QLatin1String(button)) : nullptr;
+    if (!face || !target) return false;
+    face->setFocus(Qt::TabFocusReason);
+    Press(window, Qt::Key_Return);
+    WaitForSlide(card->slider());
+    if (!TabTo(window, target)) return false;
+    Press(window, Qt::Key_Space);
+    return true;
+  };
   bool saved = true;
   profiles(10);
   fake_engine::SetText("Lib_SSCertificateList",
@@ -404,15 +416,7 @@ bool PersonPlace(const QDir& folder, const QString& locale) {
     auto* window = new MainWindow;
     ProfileScreenForm* list = shown(window);
     scrollTo(list, true);
-    ProfileItemForm* low = list->cards().value(9);
-    QWidget* face = low ? low->findChild<QWidget*>(QStringLiteral("widgetCard")) : nullptr;
-    auto* remove = low ? low->findChild<QWidget*>(QStringLiteral("pushButtonDelete")) : nullptr;
-    if (face && remove) {
-      face->setFocus(Qt::TabFocusReason);
-      Press(window, Qt::Key_Return);
-      WaitForSlide(low->slider());
-      saved = TabTo(window, remove) && saved;
-      Press(window, Qt::Key_Space);
+    if (pressOnCard(window, list->cards().value(9), "pushButtonDelete")) {
       Settle(200);
       saved = Save(window, folder, "place_delete_question_low_" + locale) && saved;
       Press(window, Qt::Key_Escape);
@@ -426,21 +430,33 @@ bool PersonPlace(const QDir& folder, const QString& locale) {
     auto* window = new MainWindow;
     ProfileScreenForm* list = shown(window);
     scrollTo(list, false);
-    ProfileItemForm* card = list->cards().value(5);
-    QWidget* face = card ? card->findChild<QWidget*>(QStringLiteral("widgetCard")) : nullptr;
-    auto* more = card ? card->findChild<QWidget*>(QStringLiteral("pushButtonMore")) : nullptr;
-    if (face && more) {
-      face->setFocus(Qt::TabFocusReason);
-      Press(window, Qt::Key_Return);
-      WaitForSlide(card->slider());
-      saved = TabTo(window, more) && saved;
-      Press(window, Qt::Key_Space);
+    if (pressOnCard(window, list->cards().value(5), "pushButtonMore")) {
       Settle(300);
       auto* back = window->findChild<SelfServiceForm*>()->findChild<QWidget*>(QStringLiteral("pushButtonBack2"));
       saved = TabTo(window, back) && saved;
       Press(window, Qt::Key_Space);
       Settle(600);  // the list's reload too
       saved = Save(window, folder, "place_after_more_back_" + locale) && saved;
+    } else {
+      saved = false;
+    }
+    delete window;
+  }
+  {
+    // More that does not load on a low card, by the keyboard: the list
+    // with its toast, then the place the toast gives back once it has gone.
+    fake_engine::SetText("Lib_SSCertificateList", "not a list");
+    auto* window = new MainWindow;
+    ProfileScreenForm* list = shown(window);
+    scrollTo(list, true);
+    if (pressOnCard(window, list->cards().value(8), "pushButtonMore")) {
+      Settle(600);  // the list's reload too
+      saved = Save(window, folder, "place_more_failed_toast_" + locale) && saved;
+      for (auto* toast : window->findChildren<QLabel*>(QStringLiteral("toast"))) {
+        if (auto* timer = toast->findChild<QTimer*>()) timer->start(0);
+      }
+      Settle(1400);  // the fade
+      saved = Save(window, folder, "place_after_toast_" + locale) && saved;
     } else {
       saved = false;
     }

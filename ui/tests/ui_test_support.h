@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 // The library's resource bundle (images and catalogues).
 inline void InitUiResources() { Q_INIT_RESOURCE(palvine_ui); }
@@ -46,6 +47,30 @@ inline QStringList WindowToastTexts(const QWidget* window, bool showingOnly = fa
   QStringList texts;
   for (const QLabel* toast : WindowToasts(window, showingOnly)) texts << toast->text();
   return texts;
+}
+
+// The engine's profile list of these SSIDs in store order, all of one
+// organisation; each enrolled at the same time unless named in `reenrolled`
+// (enrolled again a minute later).
+inline std::string ProfileListOf(const QStringList& ssids, const QString& reenrolled = QString()) {
+  constexpr qint64 kUpdated = 1749981600;
+  QStringList profiles;
+  for (int i = 0; i < ssids.size(); ++i) {
+    profiles << QStringLiteral("{\"index\": %1, \"organization\": \"Acme\", \"friendlyname\": \"%2\", "
+                               "\"ssid\": \"%2\", \"updated\": %3, \"expires\": 1785920400, "
+                               "\"isexpired\": false, \"isauthfailed\": false, \"isrevoked\": false}")
+                    .arg(i)
+                    .arg(ssids[i])
+                    .arg(ssids[i] == reenrolled ? kUpdated + 60 : kUpdated);
+  }
+  return QStringLiteral("{\"count\": %1, \"profiles\": [%2]}").arg(ssids.size()).arg(profiles.join(", ")).toStdString();
+}
+
+// "Net 0" .. "Net <count-1>".
+inline QStringList Nets(int count) {
+  QStringList ssids;
+  for (int i = 0; i < count; ++i) ssids << QStringLiteral("Net %1").arg(i);
+  return ssids;
 }
 
 // Writes the whole file anew; false when any byte could not be written.

@@ -40,7 +40,7 @@ def log(text):
     print("   " + text, flush=True)
 
 
-def wait_until(what, check, timeout=60.0):
+def wait_until(what, check, timeout=60.0, interval=0.1):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         try:
@@ -49,7 +49,7 @@ def wait_until(what, check, timeout=60.0):
             value = None
         if value:
             return value
-        time.sleep(0.1)
+        time.sleep(interval)
     raise Failure("timed out waiting for " + what)
 
 
@@ -394,7 +394,10 @@ def full_walk(args, env):
         raise Failure("the focus left the open question for %r" % (role_and_name(holder),))
     # Clicked with the mouse where it shows: nothing lies above it.
     click(wait_until("the question's Revoke", lambda: find_in(panel, "push button", "Revoke")), "the question's Revoke")
-    wait_until("the revocation's announcement", lambda: central_name() == "Revoked certificate. ", timeout=60)
+    # Said once: the panel carries it until the list's reload, 250 ms later,
+    # gives the spinner's focus back to the panel.
+    wait_until("the revocation's announcement", lambda: central_name() == "Revoked certificate. ", timeout=60,
+               interval=0.01)
     revoked = time.monotonic()
     expect("label", "Network Credentials")
     # The list reloads once, a moment later, under the spinner.
@@ -419,6 +422,8 @@ def full_walk(args, env):
     press("Back")
     if settled(lambda: find("label", "Network Credentials")):
         raise Failure("Back left the credential list showing")
+    if central_name():
+        raise Failure("the panel still carries an earlier result: %r" % central_name())
     open_card(args.ssid)
     before = journal_methods(args.journal).count("delete_network")
     press_in("Refresh button", "Delete")
