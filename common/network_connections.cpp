@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -349,25 +347,22 @@ bool RemoveConnectionAndFiles(ChangedConnection& c, const std::vector<PalvinePro
   return removed;
 }
 
-// Stored connections at the file stem of one that no stored profile names:
-// its files go, so theirs are checked too.
-void AddConnectionsSharingFiles(std::vector<ChangedConnection>& changed, const std::vector<PalvineProfile>& stored,
-                                const std::function<bool(const ChangedConnection&)>& named) {
-  std::vector<ChangedConnection> added;
-  for (const ChangedConnection& c : changed) {
-    if (named(c)) continue;
+// Adds to `kept` the stored connections at the file stem of one of
+// `removals`, which no stored profile names: its files go, so theirs are
+// checked too.
+void AddConnectionsSharingFiles(const std::vector<ChangedConnection>& removals, std::vector<ChangedConnection>& kept,
+                                const std::vector<PalvineProfile>& stored) {
+  for (const ChangedConnection& c : removals) {
     for (const PalvineProfile& p : stored) {
       for (ProfileConnection& other : ConnectionsOf(p)) {
+        // A removal has a name no stored profile gives that kind.
         auto same = [&](const ChangedConnection& e) { return e.name == other.name && e.kind == other.kind; };
-        if (!SameStem(other.name, c.name) || std::any_of(changed.begin(), changed.end(), same) ||
-            std::any_of(added.begin(), added.end(), same)) {
-          continue;
+        if (SameStem(other.name, c.name) && std::none_of(kept.begin(), kept.end(), same)) {
+          kept.push_back({std::move(other.name), other.kind, std::move(other.identity), true});
         }
-        added.push_back({std::move(other.name), other.kind, std::move(other.identity), true});
       }
     }
   }
-  changed.insert(changed.end(), added.begin(), added.end());
 }
 
 }  // namespace
@@ -516,14 +511,10 @@ bool ConnectionsFollowStore(std::string& detail) {
     }
     return latest;
   };
-  auto named = [&](const ChangedConnection& c) { return latestNaming(c) != nullptr; };
-  AddConnectionsSharingFiles(changed, stored, named);
-  // Removals first: their files go before a connection of the same stem has
-  // its own written.
-  std::vector<ChangedConnection> ordered;
+  std::vector<ChangedConnection> removals;
   std::vector<ChangedConnection> kept;
-  for (ChangedConnection& c : changed) (named(c) ? kept : ordered).push_back(std::move(c));
-  std::move(kept.begin(), kept.end(), std::back_inserter(ordered));
+  for (ChangedConnection& c : changed) (latestNaming(c) == nullptr ? removals : kept).push_back(std::move(c));
+  AddConnectionsSharingFiles(removals, kept, stored);
 
   std::vector<UnremovedConnection> unremoved;
   bool ownRefused = false;
@@ -533,19 +524,20 @@ bool ConnectionsFollowStore(std::string& detail) {
     unremoved.push_back({c.name, c.kind, c.identity});
     ownRefused = ownRefused || c.noted;
   };
-  for (ChangedConnection& c : ordered) {
-    const PalvineProfile* latest = latestNaming(c);
-    if (latest == nullptr) {
-      if ((c.mayBeInstalled && !c.removed) || DataFileExists(ConnectionFileName(c.name, kUserFileEnding)) ||
-          DataFileExists(ConnectionFileName(c.name, kCaFileEnding))) {
-        if (RemoveConnectionAndFiles(c, stored)) {
-          log::Info(std::string(kConnectionRemovedUnnamed) + log::Outside(c.name));
-        } else {
-          refused(c);
-        }
+  // Removals first: their files go before a connection of the same stem has
+  // its own written.
+  for (ChangedConnection& c : removals) {
+    if ((c.mayBeInstalled && !c.removed) || DataFileExists(ConnectionFileName(c.name, kUserFileEnding)) ||
+        DataFileExists(ConnectionFileName(c.name, kCaFileEnding))) {
+      if (RemoveConnectionAndFiles(c, stored)) {
+        log::Info(std::string(kConnectionRemovedUnnamed) + log::Outside(c.name));
+      } else {
+        refused(c);
       }
-      continue;
     }
+  }
+  for (ChangedConnection& c : kept) {
+    const PalvineProfile* latest = latestNaming(c);
     // A key of the other format left at the name is another profile's.
     auto removeStaleKey = [&] {
       std::string stale = ConnectionFileName(c.name, latest->McertIsEC ? kKeyPemFileEnding : kKeyP12FileEnding);

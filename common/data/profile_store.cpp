@@ -377,19 +377,22 @@ void RememberListedLocked(StoreState& state) {
 }
 
 // The caller holds storeFileMutex and has synchronised the list: the store
-// position of what the remembered list holds at `index`.
-PositionLookup FindListedLocked(StoreState& state, int64_t index, size_t& position) {
+// position of what the remembered list holds at `index`, and, when asked, its
+// occurrence among the entries alike to it.
+PositionLookup FindListedLocked(StoreState& state, int64_t index, size_t& position, size_t* occurrence = nullptr) {
   const auto& stored = state.savedProfiles;
   if (!state.listedProfiles) {
     if (index < 0 || index >= static_cast<int64_t>(stored.size())) return PositionLookup::OutOfRange;
     position = static_cast<size_t>(index);
+    if (occurrence != nullptr) *occurrence = OccurrenceAt(stored, position);
     return PositionLookup::Found;
   }
   const auto& listed = *state.listedProfiles;
   if (index < 0 || index >= static_cast<int64_t>(listed.size())) return PositionLookup::OutOfRange;
   // Equal entries are told apart by their order.
-  position = FindSame(stored, ComparedForm(listed[static_cast<size_t>(index)]),
-                      OccurrenceAt(listed, static_cast<size_t>(index)));
+  size_t listedOccurrence = OccurrenceAt(listed, static_cast<size_t>(index));
+  position = FindSame(stored, ComparedForm(listed[static_cast<size_t>(index)]), listedOccurrence);
+  if (occurrence != nullptr) *occurrence = listedOccurrence;
   if (position == stored.size()) {
     log::Warn(std::string(kListChanged) + std::to_string(index));
     return PositionLookup::Changed;
@@ -500,10 +503,8 @@ PositionLookup FindListedProfile(int64_t index, PalvineProfile& out, size_t* occ
   std::lock_guard guard(state.storeFileMutex);
   SyncLocked(state);
   size_t position = 0;
-  PositionLookup lookup = FindListedLocked(state, index, position);
-  if (lookup != PositionLookup::Found) return lookup;
-  out = state.savedProfiles[position];
-  if (occurrence != nullptr) *occurrence = OccurrenceAt(state.savedProfiles, position);
+  PositionLookup lookup = FindListedLocked(state, index, position, occurrence);
+  if (lookup == PositionLookup::Found) out = state.savedProfiles[position];
   return lookup;
 }
 
