@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
-constexpr char kSecondLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImIiLCJjb25maWdfZW5kcG9pbnQiOiJjIn0";
 constexpr char kFailed[] = "{\n    \"result\": false\n}";
 constexpr char kClosed[] = "Main Window is closed, Exiting";
 constexpr char kReconnect[] =

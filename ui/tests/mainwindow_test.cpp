@@ -37,12 +37,10 @@
 
 namespace {
 
-constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
 constexpr char kOneProfile[] =
     "{\n  \"count\": 1,\n  \"profiles\": [{\"index\": 4, \"organization\": \"Acme\", \"friendlyname\": \"Office\", "
     "\"ssid\": \"Office\", \"updated\": 1749981600, \"expires\": 1785920400, \"isexpired\": false, "
     "\"isauthfailed\": false, \"isrevoked\": false}]\n}";
-constexpr char kSecondLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImIiLCJjb25maWdfZW5kcG9pbnQiOiJjIn0";
 
 struct LogLine {
   QString source;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
 constexpr char kSucceeded[] =
     "{\"result\": true, \"detail\": \"7. Saving the profile data ..Done\\n\", \"error\": null}";
 

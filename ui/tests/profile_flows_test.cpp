@@ -34,8 +34,6 @@ Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
-constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
-constexpr char kSecondLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImIiLCJjb25maWdfZW5kcG9pbnQiOiJjIn0";
 constexpr char kSucceeded[] = "{\n \"result\": true,\n \"detail\": \"7. Saving the profile data ..Done\\n\",\n \"error\": null\n}";
 constexpr char kFailed[] = "{\n \"result\": false,\n \"detail\": \"5. Creating certificate ..Failed\\n\",\n \"error\": {}\n}";
 constexpr char kReconnect[] =

@@ -21,6 +21,12 @@
 #include <ctime>
 #include <string>
 
+// A link whose payload parses ({"token": "a", "config_endpoint": "b"}): the
+// window takes it to its consent screen.
+inline constexpr char kLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImEiLCJjb25maWdfZW5kcG9pbnQiOiJiIn0";
+// Another one ({"token": "b", "config_endpoint": "c"}).
+inline constexpr char kSecondLink[] = "selvodp://provision?data=eyJ0b2tlbiI6ImIiLCJjb25maWdfZW5kcG9pbnQiOiJjIn0";
+
 // The library's resource bundle (images and catalogues).
 inline void InitUiResources() { Q_INIT_RESOURCE(palvine_ui); }
 
